@@ -1,1 +1,72 @@
-int main(){}
+// hvctl: the command-line companion of Horavista. It works on the program folder
+// (HORAVISTA_PROGRAM_DIR, or the folder hvctl runs from) the way the program does.
+
+#include "Commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const Command kCommands[] = {
+    { "db", "db [--country NAME] [--city NAME]   the world database: counts, a country, a city", RunDb },
+};
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: hvctl COMMAND [options]\n");
+    for (const Command& command : kCommands)
+        std::fprintf(stderr, "  hvctl %s\n", command.usage);
+    return 2;
+}
+
+}
+
+std::string Option(const Arguments& args, const std::string& flag, const std::string& fallback, bool* present)
+{
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == flag) {
+            if (present)
+                *present = true;
+            return args[i + 1];
+        }
+    }
+    if (present)
+        *present = false;
+    return fallback;
+}
+
+std::string AnsiToUtf8(const std::string& text)
+{
+    // Windows-1252's 0x80-0x9F; the rest of the upper half is Latin-1.
+    static const char16_t k80[32] = { 0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178 };
+    std::string out;
+    for (unsigned char c : text) {
+        const unsigned code = c < 0x80 ? c : c < 0xA0 ? k80[c - 0x80] : c;
+        if (code < 0x80) {
+            out += char(code);
+        } else if (code < 0x800) {
+            out += char(0xC0 | (code >> 6));
+            out += char(0x80 | (code & 0x3F));
+        } else {
+            out += char(0xE0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    for (const Command& command : kCommands) {
+        if (std::strcmp(argv[1], command.name) == 0)
+            return command.run(Arguments(argv + 2, argv + argc));
+    }
+    return Usage();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// hvctl's commands: each takes the arguments after its name and returns the exit status.
+
+#include <string>
+#include <vector>
+
+using Arguments = std::vector<std::string>;
+
+struct Command {
+    const char* name;
+    const char* usage;
+    int (*run)(const Arguments& args);
+};
+
+int RunDb(const Arguments& args);
+
+// The value after `--flag`, or `fallback` when absent; `present` tells whether it was.
+std::string Option(const Arguments& args, const std::string& flag, const std::string& fallback = {},
+                   bool* present = nullptr);
+
+// 8-bit database text (Windows-1252) as UTF-8 for the terminal.
+// FIXME: use the device's code page conversion once it exists.
+std::string AnsiToUtf8(const std::string& text);
