@@ -70,3 +70,32 @@ inline CTimeZoneDBWriter FixtureWorld()
     w.rules = { germany, nsw, portland, us };
     return w;
 }
+
+// The same world renumbered, as a data update may leave it: countries, regions and each
+// country's cities in reverse order, and an extra country in front of all.
+inline CTimeZoneDBWriter RenumberedFixtureWorld()
+{
+    const CTimeZoneDBWriter old = FixtureWorld();
+    CTimeZoneDBWriter w;
+    const auto country = [&](WORD c) { return WORD(old.countries.size() - c); }; // +1 for the new first
+    const auto region = [&](WORD r) { return r == NO_REGION ? r : WORD(old.regions.size() - 1 - r); };
+    w.countries.push_back({ "Atlantis", "AT", "0" });
+    for (auto it = old.countries.rbegin(); it != old.countries.rend(); ++it)
+        w.countries.push_back(*it);
+    for (auto it = old.regions.rbegin(); it != old.regions.rend(); ++it)
+        w.regions.push_back({ country(it->countryIndex), it->name, it->heading });
+    for (auto it = old.cities.rbegin(); it != old.cities.rend(); ++it) {
+        CityInfo city = *it;
+        city.countryIndex = country(city.countryIndex);
+        city.regionIndex = region(city.regionIndex);
+        w.cities.push_back(city);
+    }
+    w.zones.assign(old.zones.rbegin(), old.zones.rend());
+    for (DaylightRule rule : old.rules) {
+        rule.countryIndex = country(rule.countryIndex);
+        for (WORD& r : rule.regions)
+            r = region(r);
+        w.rules.push_back(rule);
+    }
+    return w;
+}
