@@ -10,6 +10,7 @@ namespace {
 
 const Command kCommands[] = {
     { "db", "db [--country NAME] [--city NAME]   the world database: counts, a country, a city", RunDb },
+    { "time", "time NAME [--country NAME] [--utc 2026-07-01T12:30:00Z]   a place's local time and sun", RunTime },
 };
 
 int Usage()
