@@ -1,21 +1,10 @@
 #include "platform/Clock.h"
 
+#include "support/TimeValues.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-SYSTEMTIME Date(int y, int m, int d, int h = 0, int min = 0, int s = 0, int ms = 0)
-{
-    SYSTEMTIME t {};
-    t.wYear = WORD(y);
-    t.wMonth = WORD(m);
-    t.wDay = WORD(d);
-    t.wHour = WORD(h);
-    t.wMinute = WORD(min);
-    t.wSecond = WORD(s);
-    t.wMilliseconds = WORD(ms);
-    return t;
-}
 
 // Restores the real clock and the host's zone whatever the test did.
 struct ClockGuard {

@@ -15,11 +15,6 @@
 
 namespace {
 
-struct WorldFolder : TempFolder {
-    WorldFolder() { EXPECT_TRUE(FixtureWorld().WriteFiles(WidePath() + L"data/")); }
-    void Rewrite(const CTimeZoneDBWriter& world) const { EXPECT_TRUE(world.WriteFiles(WidePath() + L"data/")); }
-};
-
 std::unique_ptr<CCityPlace> DatabaseCity(unsigned country, unsigned ordinal)
 {
     auto city = std::make_unique<CCityPlace>();
@@ -93,7 +88,7 @@ void Fill(CPlaceList& list, const std::string& kinds, int selected)
 
 TEST(CPlaceList, AddInsertsAfterTheSelectedPlace)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     CPlaceList list;
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.GetSelected(), 0);
@@ -128,7 +123,7 @@ TEST(CPlaceList, RemoveSelected)
         { "ZCC", 2, "ZC", 1 }, // the last: the new last is selected
         { "C", 0, "", -1 },    // the only one
     };
-    WorldFolder folder;
+    FixtureFolder folder;
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.kinds) + " at " + std::to_string(row.selected));
         std::filesystem::remove(folder.Data("localDB.dat")); // each row starts from no list
@@ -165,7 +160,7 @@ TEST(CPlaceList, SelectNextAndPreviousWrapAndFilter)
         { "ZCZ", 0, false, CPlaceList::eZones, 2 },
         { "CZZ", 0, false, CPlaceList::eCities, 0 }, // wraps backward onto itself
     };
-    WorldFolder folder;
+    FixtureFolder folder;
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.kinds) + " from " + std::to_string(row.selected) + (row.next ? " next" : " previous"));
         std::filesystem::remove(folder.Data("localDB.dat"));
@@ -178,7 +173,7 @@ TEST(CPlaceList, SelectNextAndPreviousWrapAndFilter)
 
 TEST(CPlaceList, SaveAndLoadRoundTrip)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     {
         CPlaceList list;
         list.AddPlace(Zone(1));
@@ -219,7 +214,7 @@ TEST(CPlaceList, SaveAndLoadRoundTrip)
 
 TEST(CPlaceList, ResolvingByNameFollowsRenumberedData)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     {
         CPlaceList list;
         list.AddPlace(DatabaseCity(kUnitedStates, 2));                          // Portland, no region
@@ -263,7 +258,7 @@ TEST(CPlaceList, ResolvingByNameFollowsRenumberedData)
 
 TEST(CPlaceList, WithoutDatabaseEveryPlaceIsKeptUntilItResolves)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     {
         CPlaceList list;
         list.AddPlace(DatabaseCity(kGermany, 0));
@@ -291,7 +286,7 @@ TEST(CPlaceList, WithoutDatabaseEveryPlaceIsKeptUntilItResolves)
 
 TEST(CPlaceList, DamagedFilesLoadTheWholeRecords)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     {
         CPlaceList list;
         list.AddPlace(Zone(0));
@@ -327,7 +322,7 @@ TEST(CPlaceList, DamagedFilesLoadTheWholeRecords)
 
 TEST(CPlaceList, FailedSaveKeepsTheOldFile)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     {
         CPlaceList list;
         list.AddPlace(Zone(0));
@@ -345,7 +340,7 @@ TEST(CPlaceList, FailedSaveKeepsTheOldFile)
 
 TEST(CPlaceList, ReadersAndResolverShareTheLock)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     CPlaceList list;
     Fill(list, "CZCZCCZC", 0);
     std::atomic<bool> stop { false };

@@ -11,10 +11,6 @@
 
 namespace {
 
-struct WorldFolder : TempFolder {
-    WorldFolder() { EXPECT_TRUE(FixtureWorld().WriteFiles(WidePath() + L"data/")); }
-};
-
 struct ListedCity {
     std::string name;
     WORD region;
@@ -59,7 +55,7 @@ void ReadEverything(CTimeZoneDB& db)
 
 TEST(CTimeZoneDB, ReadsCountriesAndCities)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     CTimeZoneDB db;
     ASSERT_TRUE(db.Load());
     ASSERT_EQ(db.CountryCount(), 4u);
@@ -102,7 +98,7 @@ TEST(CTimeZoneDB, ReadsCountriesAndCities)
 
 TEST(CTimeZoneDB, FindCityMatchesNameAndRegion)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     CTimeZoneDB db;
     ASSERT_TRUE(db.Load());
     struct Row {
@@ -135,7 +131,7 @@ TEST(CTimeZoneDB, FindCityMatchesNameAndRegion)
 
 TEST(CTimeZoneDB, RegionsAndTheirLookups)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     CTimeZoneDB db;
     ASSERT_TRUE(db.Load());
     ASSERT_EQ(db.RegionCount(), 4u);
@@ -172,7 +168,7 @@ TEST(CTimeZoneDB, RegionsAndTheirLookups)
 
 TEST(CTimeZoneDB, ZonesAndRules)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     CTimeZoneDB db;
     ASSERT_TRUE(db.Load());
     ASSERT_EQ(db.ZoneCount(), 4u);
@@ -218,7 +214,7 @@ TEST(CTimeZoneDB, ZonesAndRules)
 
 TEST(CTimeZoneDB, LoadingTwiceGivesTheSameDatabase)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     CTimeZoneDB db;
     ASSERT_TRUE(db.Load());
     db.BeginCities(kGermany); // an open walk is dropped by the reload
@@ -232,7 +228,7 @@ TEST(CTimeZoneDB, LoadingTwiceGivesTheSameDatabase)
 
 TEST(CTimeZoneDB, MissingZoneAndRulesFilesLeaveThoseListsEmpty)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     std::filesystem::remove(folder.Data("TimezoneDB50_Z.dat"));
     std::filesystem::remove(folder.Data("daylightRules50.dat"));
     CTimeZoneDB db;
@@ -333,7 +329,7 @@ TEST(CTimeZoneDB, BadCityFilesFailCleanly)
 
 TEST(CTimeZoneDB, EveryTruncationOfTheFilesIsSafe)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     const std::string city = folder.ReadFile("data/TimezoneDB50_C.dat");
     const std::string zones = folder.ReadFile("data/TimezoneDB50_Z.dat");
     const std::string rules = folder.ReadFile("data/daylightRules50.dat");
@@ -356,7 +352,7 @@ TEST(CTimeZoneDB, EveryTruncationOfTheFilesIsSafe)
 
 TEST(CTimeZoneDB, HugeCountsStopAtTheEndOfTheFile)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     // A zone file that claims four billion zones but holds one.
     CMemBuffer zones;
     zones.write_uint(0xFFFFFFFFu);

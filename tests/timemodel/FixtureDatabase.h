@@ -13,6 +13,10 @@
 
 #include "CTimeZoneDBWriter.h"
 
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
 inline constexpr unsigned kAustralia = 0;
 inline constexpr unsigned kEmptyLand = 1;
 inline constexpr unsigned kGermany = 2;
@@ -99,3 +103,9 @@ inline CTimeZoneDBWriter RenumberedFixtureWorld()
     }
     return w;
 }
+
+// A temporary program folder holding the fixture world.
+struct FixtureFolder : TempFolder {
+    FixtureFolder() { Rewrite(FixtureWorld()); }
+    void Rewrite(const CTimeZoneDBWriter& world) const { EXPECT_TRUE(world.WriteFiles(WidePath() + L"data/")); }
+};

@@ -5,22 +5,11 @@
 #include "timemodel/FixtureDatabase.h"
 #include "support/TempFolder.h"
 
+#include "support/TimeValues.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-std::uint64_t Instant(int y, int m, int d, int h, int min)
-{
-    SYSTEMTIME t {};
-    t.wYear = WORD(y);
-    t.wMonth = WORD(m);
-    t.wDay = WORD(d);
-    t.wHour = WORD(h);
-    t.wMinute = WORD(min);
-    FILETIME ft {};
-    EXPECT_TRUE(SystemTimeToFileTime(&t, &ft));
-    return FileTimeToUInt64(ft);
-}
 
 std::string Format(const SYSTEMTIME& t)
 {
@@ -81,8 +70,7 @@ TEST(PlaceTime, CityAndZoneTimes)
 
 TEST(PlaceTime, ListPlacesAtTheDeviceClock)
 {
-    TempFolder folder;
-    ASSERT_TRUE(FixtureWorld().WriteFiles(folder.WidePath() + L"data/"));
+    FixtureFolder folder;
     SYSTEMTIME now {};
     now.wYear = 2026;
     now.wMonth = 7;

@@ -4,24 +4,13 @@
 
 #include "platform/Clock.h"
 
+#include "support/TimeValues.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-std::uint64_t Instant(int y, int m, int d, int h, int min)
-{
-    SYSTEMTIME t {};
-    t.wYear = WORD(y);
-    t.wMonth = WORD(m);
-    t.wDay = WORD(d);
-    t.wHour = WORD(h);
-    t.wMinute = WORD(min);
-    FILETIME ft {};
-    EXPECT_TRUE(SystemTimeToFileTime(&t, &ft));
-    return FileTimeToUInt64(ft);
-}
 
 CCityPlace City(float latitude, float longitude, int offset)
 {

@@ -4,24 +4,9 @@
 #include "timemodel/FixtureDatabase.h"
 #include "support/TempFolder.h"
 
+#include "support/TimeValues.h"
+
 #include <gtest/gtest.h>
-
-namespace {
-
-std::uint64_t Instant(int y, int m, int d, int h, int min)
-{
-    SYSTEMTIME t {};
-    t.wYear = WORD(y);
-    t.wMonth = WORD(m);
-    t.wDay = WORD(d);
-    t.wHour = WORD(h);
-    t.wMinute = WORD(min);
-    FILETIME ft {};
-    EXPECT_TRUE(SystemTimeToFileTime(&t, &ft));
-    return FileTimeToUInt64(ft);
-}
-
-}
 
 TEST(ParseTransition, Forms)
 {
@@ -82,8 +67,7 @@ TEST(ParseTransition, RejectsTextsOutsideTheNotation)
 
 TEST(ResolveDaylightPeriod, NorthernAndSouthernRules)
 {
-    TempFolder folder;
-    ASSERT_TRUE(FixtureWorld().WriteFiles(folder.WidePath() + L"data/"));
+    FixtureFolder folder;
     CTimeZoneDB db;
     ASSERT_TRUE(db.Load());
 

@@ -32,15 +32,11 @@ Result Hvctl(const std::string& args)
     return result;
 }
 
-struct WorldFolder : TempFolder {
-    WorldFolder() { EXPECT_TRUE(FixtureWorld().WriteFiles(WidePath() + L"data/")); }
-};
-
 }
 
 TEST(Hvctl, TimeOfACityInSummer)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     const Result result = Hvctl("time Sydney --utc 2026-01-15T00:30:00Z");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "place: Sydney, New South Wales\n"
@@ -57,7 +53,7 @@ TEST(Hvctl, TimeOfACityInSummer)
 
 TEST(Hvctl, ZonesAndUnknownNames)
 {
-    WorldFolder folder;
+    FixtureFolder folder;
     const Result zone = Hvctl("time CET --utc 2026-07-01T12:00:00Z");
     EXPECT_EQ(zone.status, 0);
     EXPECT_NE(zone.output.find("local: 2026-07-01 13:00\noffset: +01\ndst: no\n"), std::string::npos) << zone.output;
