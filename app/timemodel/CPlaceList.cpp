@@ -196,24 +196,20 @@ void CPlaceList::ResolveAll()
 
 void CPlaceList::ResolveLoaded(CTimeZoneDB& db, bool loaded)
 {
-    for (std::size_t i = 0; i < m_places.size();) {
-        CPlace& place = *m_places[i];
-        // Without a database (or without its zone file) nothing can be told about a
-        // place: keep it, unresolved, rather than lose the user's list.
-        const bool cannotTell = !loaded || (place.IsZone() && db.ZoneCount() == 0);
-        if (cannotTell) {
-            place.resolved = false;
-            ++i;
-            continue;
-        }
-        const bool ok = place.IsZone() ? ResolveZonePlace(db, static_cast<CZonePlace&>(place))
-                                       : ResolveCityPlace(db, static_cast<CCityPlace&>(place));
-        if (ok)
-            ++i;
-        else
-            m_places.erase(m_places.begin() + std::ptrdiff_t(i));
-    }
+    std::erase_if(m_places, [&](const std::unique_ptr<CPlace>& place) { return !ResolveByIndex(db, loaded, *place); });
     ClampSelection();
+}
+
+bool CPlaceList::ResolveByIndex(CTimeZoneDB& db, bool loaded, CPlace& place)
+{
+    // Without a database (or without its zone file) nothing can be told about a place:
+    // keep it, unresolved, rather than lose the user's list.
+    if (!loaded || (place.IsZone() && db.ZoneCount() == 0)) {
+        place.resolved = false;
+        return true;
+    }
+    return place.IsZone() ? ResolveZonePlace(db, static_cast<CZonePlace&>(place))
+                          : ResolveCityPlace(db, static_cast<CCityPlace&>(place));
 }
 
 void CPlaceList::ClampSelection()
@@ -265,22 +261,13 @@ void CPlaceList::ResolveAllByName()
     CTimeZoneDB db;
     if (!db.Load())
         return; // keep every place as it was
-    for (std::size_t i = 0; i < m_places.size();) {
-        CPlace& place = *m_places[i];
-        bool keep = true;
-        if (!place.resolved) {
-            // Its names were never known: resolve it by its indexes instead.
-            keep = place.IsZone() ? db.ZoneCount() == 0 || ResolveZonePlace(db, static_cast<CZonePlace&>(place))
-                                  : ResolveCityPlace(db, static_cast<CCityPlace&>(place));
-        } else {
-            keep = place.IsZone() ? RefindZone(db, static_cast<CZonePlace&>(place))
-                                  : RefindCity(db, static_cast<CCityPlace&>(place));
-        }
-        if (keep)
-            ++i;
-        else
-            m_places.erase(m_places.begin() + std::ptrdiff_t(i));
-    }
+    std::erase_if(m_places, [&](const std::unique_ptr<CPlace>& place) {
+        // A place whose names were never known is resolved by its indexes instead.
+        if (!place->resolved)
+            return !ResolveByIndex(db, true, *place);
+        return place->IsZone() ? !RefindZone(db, static_cast<CZonePlace&>(*place))
+                               : !RefindCity(db, static_cast<CCityPlace&>(*place));
+    });
     ClampSelection();
 }
 

@@ -68,6 +68,8 @@ public:
 
 private:
     void ResolveLoaded(CTimeZoneDB& db, bool loaded);
+    // Resolves one place by its indexes; false when it should leave the list.
+    static bool ResolveByIndex(CTimeZoneDB& db, bool loaded, CPlace& place);
     static bool RefindZone(CTimeZoneDB& db, CZonePlace& zone);
     static bool RefindCity(CTimeZoneDB& db, CCityPlace& city);
     // Into [0, Count() - 1], or -1 for an empty list.
