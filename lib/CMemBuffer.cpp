@@ -2,6 +2,8 @@
 #include "ScrambleKey.h"
 
 #include "platform/Files.h"
+#include "platform/Module.h"
+#include "platform/Registry.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +12,15 @@
 
 const char* ScrambleKey()
 {
-    // FIXME: read the device setting once the registry exists; until then the default.
-    return kDefaultScrambleKey;
+    // Read once: the key cannot change under files already read.
+    static const std::string key = [] {
+        const std::string setting = Device::ToUtf8(Device::RegistryString(
+            HKEY_LOCAL_MACHINE, L"Software\\Quillfern\\Horavista", L"ScrambleKey", L""));
+        const bool valid = setting.size() == kScrambleKeyLength
+            && setting.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+        return valid ? setting : std::string(kDefaultScrambleKey);
+    }();
+    return key.c_str();
 }
 
 CMemBuffer::CMemBuffer()

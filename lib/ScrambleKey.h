@@ -10,5 +10,7 @@
 inline constexpr char kDefaultScrambleKey[] = "5C1E9A37B04FD2";
 inline constexpr unsigned kScrambleKeyLength = 14;
 
-// The key in force: the device setting, which defaults to kDefaultScrambleKey.
+// The key in force: the string "ScrambleKey" under HKEY_LOCAL_MACHINE
+// "Software\Quillfern\Horavista" when it holds 14 upper-case hexadecimal digits, else
+// kDefaultScrambleKey. Read once per process.
 const char* ScrambleKey();

@@ -1,6 +1,7 @@
 #include "support/TempFolder.h"
 
 #include "platform/Module.h"
+#include "platform/Registry.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,18 +17,29 @@ TempFolder::TempFolder()
     m_path = pattern + "/";
     std::filesystem::create_directory(m_path + "data");
     if (const char* previous = std::getenv("HORAVISTA_PROGRAM_DIR")) {
-        m_hadPrevious = true;
-        m_previous = previous;
+        m_hadProgram = true;
+        m_previousProgram = previous;
+    }
+    if (const char* previous = std::getenv("HORAVISTA_DEVICE_DIR")) {
+        m_hadDevice = true;
+        m_previousDevice = previous;
     }
     setenv("HORAVISTA_PROGRAM_DIR", m_path.c_str(), 1);
+    setenv("HORAVISTA_DEVICE_DIR", (m_path + "device/").c_str(), 1);
+    Device::ReloadRegistry();
 }
 
 TempFolder::~TempFolder()
 {
-    if (m_hadPrevious)
-        setenv("HORAVISTA_PROGRAM_DIR", m_previous.c_str(), 1);
+    if (m_hadProgram)
+        setenv("HORAVISTA_PROGRAM_DIR", m_previousProgram.c_str(), 1);
     else
         unsetenv("HORAVISTA_PROGRAM_DIR");
+    if (m_hadDevice)
+        setenv("HORAVISTA_DEVICE_DIR", m_previousDevice.c_str(), 1);
+    else
+        unsetenv("HORAVISTA_DEVICE_DIR");
+    Device::ReloadRegistry();
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A temporary program folder with a data/ subfolder, removed at the end of the test.
-// While it lives, HORAVISTA_PROGRAM_DIR points at it, so the code under test reads and
-// writes its files there.
+// While it lives, HORAVISTA_PROGRAM_DIR points at it and HORAVISTA_DEVICE_DIR at its
+// device/ subfolder, so the code under test reads and writes its files and the device's
+// registry there.
 
 #include <string>
 
@@ -24,6 +25,8 @@ public:
 
 private:
     std::string m_path;
-    std::string m_previous;
-    bool m_hadPrevious { false };
+    std::string m_previousProgram;
+    std::string m_previousDevice;
+    bool m_hadProgram { false };
+    bool m_hadDevice { false };
 };

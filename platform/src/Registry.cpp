@@ -1,0 +1,542 @@
+#include "platform/Registry.h"
+#include "platform/Module.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct CaseLess {
+    bool operator()(const std::wstring& a, const std::wstring& b) const
+    {
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto x = std::towlower(wint_t(a[i]));
+            const auto y = std::towlower(wint_t(b[i]));
+            if (x != y)
+                return x < y;
+        }
+        return a.size() < b.size();
+    }
+};
+
+struct Value {
+    DWORD type { REG_NONE };
+    std::vector<BYTE> data;
+};
+
+struct Node {
+    std::map<std::wstring, std::shared_ptr<Node>, CaseLess> keys;
+    std::map<std::wstring, Value, CaseLess> values;
+    bool deleted { false };
+};
+
+const wchar_t* const kRootNames[] = { L"HKEY_CLASSES_ROOT", L"HKEY_CURRENT_USER", L"HKEY_LOCAL_MACHINE" };
+constexpr char kHeader[] = "HORAVISTA-REGISTRY 1";
+
+}
+
+// An open key: the node it names, kept alive while the handle is open.
+struct RegistryKey {
+    std::shared_ptr<Node> node;
+};
+
+namespace {
+
+struct Registry {
+    std::mutex lock;
+    bool loaded { false };
+    std::shared_ptr<Node> roots[3];
+};
+
+Registry& State()
+{
+    static Registry registry;
+    return registry;
+}
+
+void AppendParts(std::vector<std::wstring>& parts, const std::wstring& path)
+{
+    std::wstring part;
+    for (wchar_t c : path) {
+        if (c == L'\\') {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty())
+        parts.push_back(part);
+}
+
+std::vector<std::wstring> SplitPath(const WCHAR* path)
+{
+    std::vector<std::wstring> parts;
+    if (path)
+        AppendParts(parts, path);
+    return parts;
+}
+
+// --- The file: one section per key with values, in the hives' order. ---
+
+std::string Escape(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void WriteNode(std::ostream& out, const std::wstring& path, const Node& node)
+{
+    // Every key is written, so empty keys survive a reload.
+    out << '[' << Device::ToUtf8(path) << "]\n";
+    for (const auto& [name, value] : node.values) {
+        out << (name.empty() ? std::string("@") : '"' + Escape(Device::ToUtf8(name)) + '"') << '=';
+        if (value.type == REG_DWORD && value.data.size() == 4) {
+            DWORD v = 0;
+            std::memcpy(&v, value.data.data(), 4);
+            char text[16];
+            std::snprintf(text, sizeof text, "%08x", v);
+            out << "dword:" << text << '\n';
+        } else if (value.type == REG_SZ && value.data.size() % sizeof(WCHAR) == 0) {
+            std::wstring text(reinterpret_cast<const WCHAR*>(value.data.data()), value.data.size() / sizeof(WCHAR));
+            if (!text.empty() && text.back() == L'\0')
+                text.pop_back();
+            out << "sz:\"" << Escape(Device::ToUtf8(text)) << "\"\n";
+        } else {
+            out << "hex(" << value.type << "):";
+            for (std::size_t i = 0; i < value.data.size(); ++i) {
+                char text[4];
+                std::snprintf(text, sizeof text, "%02x", value.data[i]);
+                out << (i ? "," : "") << text;
+            }
+            out << '\n';
+        }
+    }
+    for (const auto& [name, child] : node.keys)
+        WriteNode(out, path + L'\\' + name, *child);
+}
+
+// Reads a quoted, escaped text at `at`; leaves `at` after the closing quote.
+bool ReadQuoted(const std::string& line, std::size_t& at, std::string& text)
+{
+    if (at >= line.size() || line[at] != '"')
+        return false;
+    for (++at; at < line.size(); ++at) {
+        char c = line[at];
+        if (c == '"') {
+            ++at;
+            return true;
+        }
+        if (c == '\\') {
+            if (++at >= line.size())
+                return false;
+            c = line[at] == 'n' ? '\n' : line[at];
+        }
+        text += c;
+    }
+    return false;
+}
+
+bool ParseValue(const std::string& line, std::wstring& name, Value& value)
+{
+    std::size_t at = 0;
+    std::string narrow;
+    if (line.starts_with("@"))
+        at = 1;
+    else if (!ReadQuoted(line, at, narrow))
+        return false;
+    name = Device::FromUtf8(narrow);
+    if (at >= line.size() || line[at++] != '=')
+        return false;
+    const std::string rest = line.substr(at);
+    if (rest.starts_with("dword:") && rest.size() == 14) {
+        char* end = nullptr;
+        const unsigned long v = std::strtoul(rest.c_str() + 6, &end, 16);
+        if (*end)
+            return false;
+        const DWORD d = DWORD(v);
+        value.type = REG_DWORD;
+        value.data.assign(reinterpret_cast<const BYTE*>(&d), reinterpret_cast<const BYTE*>(&d) + 4);
+        return true;
+    }
+    if (rest.starts_with("sz:")) {
+        std::size_t quoted = 3;
+        std::string text;
+        if (!ReadQuoted(rest, quoted, text) || quoted != rest.size())
+            return false;
+        std::wstring wide = Device::FromUtf8(text);
+        wide += L'\0';
+        value.type = REG_SZ;
+        value.data.assign(reinterpret_cast<const BYTE*>(wide.data()),
+                          reinterpret_cast<const BYTE*>(wide.data() + wide.size()));
+        return true;
+    }
+    unsigned type = 0;
+    int consumed = 0;
+    if (std::sscanf(rest.c_str(), "hex(%u):%n", &type, &consumed) != 1 || consumed == 0)
+        return false;
+    value.type = type;
+    for (std::size_t i = std::size_t(consumed); i < rest.size(); i += 3) {
+        if (i + 2 > rest.size() || (i + 2 < rest.size() && rest[i + 2] != ','))
+            return false;
+        char* end = nullptr;
+        const std::string byte = rest.substr(i, 2);
+        const unsigned long b = std::strtoul(byte.c_str(), &end, 16);
+        if (*end)
+            return false;
+        value.data.push_back(BYTE(b));
+    }
+    return true;
+}
+
+// Finds or makes the key at `parts` below `node`.
+std::shared_ptr<Node> Descend(std::shared_ptr<Node> node, const std::vector<std::wstring>& parts, bool create, bool* created = nullptr)
+{
+    for (const std::wstring& part : parts) {
+        auto it = node->keys.find(part);
+        if (it == node->keys.end()) {
+            if (!create)
+                return nullptr;
+            it = node->keys.emplace(part, std::make_shared<Node>()).first;
+            if (created)
+                *created = true;
+        }
+        node = it->second;
+    }
+    return node;
+}
+
+bool ParseFile(std::istream& in, std::shared_ptr<Node> (&roots)[3])
+{
+    std::string line;
+    if (!std::getline(in, line) || line != kHeader)
+        return false;
+    std::shared_ptr<Node> current;
+    while (std::getline(in, line)) {
+        if (line.empty())
+            continue;
+        if (line.front() == '[') {
+            if (line.back() != ']')
+                return false;
+            const std::vector<std::wstring> parts = SplitPath(Device::FromUtf8(line.substr(1, line.size() - 2)).c_str());
+            current = nullptr;
+            for (int r = 0; r < 3 && !parts.empty(); ++r) {
+                if (parts[0] == kRootNames[r])
+                    current = Descend(roots[r], std::vector<std::wstring>(parts.begin() + 1, parts.end()), true);
+            }
+            if (!current)
+                return false;
+            continue;
+        }
+        std::wstring name;
+        Value value;
+        if (!current || !ParseValue(line, name, value))
+            return false;
+        current->values[name] = std::move(value);
+    }
+    return true;
+}
+
+void EnsureLoaded(Registry& registry)
+{
+    if (registry.loaded)
+        return;
+    registry.loaded = true;
+    for (auto& root : registry.roots)
+        root = std::make_shared<Node>();
+    const std::string path = Device::RegistryFile();
+    std::ifstream in(path);
+    if (!in)
+        return; // a new device
+    std::shared_ptr<Node> roots[3] = { std::make_shared<Node>(), std::make_shared<Node>(), std::make_shared<Node>() };
+    if (ParseFile(in, roots)) {
+        for (int r = 0; r < 3; ++r)
+            registry.roots[r] = roots[r];
+        return;
+    }
+    // Damaged: keep it for a look, start from the defaults.
+    std::error_code ignored;
+    std::filesystem::rename(path, path + ".damaged", ignored);
+}
+
+// Writes the whole registry through a temporary file. Called with the lock held.
+void Save(Registry& registry)
+{
+    const std::string path = Device::RegistryFile();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    std::ostringstream text;
+    text << kHeader << '\n';
+    for (int r = 0; r < 3; ++r)
+        WriteNode(text, kRootNames[r], *registry.roots[r]);
+    const std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return;
+    const std::string bytes = text.str();
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0
+        && ::fsync(fileno(file)) == 0;
+    std::fclose(file);
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
+        std::remove(temporary.c_str());
+}
+
+// The node a handle names, or null for a bad or deleted one. Called with the lock held.
+std::shared_ptr<Node> Resolve(Registry& registry, HKEY key, LONG& error)
+{
+    EnsureLoaded(registry);
+    error = ERROR_SUCCESS;
+    for (int r = 0; r < 3; ++r) {
+        if (key == reinterpret_cast<HKEY>(std::uintptr_t(0x80000000u + unsigned(r))))
+            return registry.roots[r];
+    }
+    if (!key) {
+        error = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    if (key->node->deleted) {
+        error = ERROR_KEY_DELETED;
+        return nullptr;
+    }
+    return key->node;
+}
+
+void MarkDeleted(Node& node)
+{
+    node.deleted = true;
+    for (auto& [name, child] : node.keys)
+        MarkDeleted(*child);
+}
+
+}
+
+LONG RegOpenKeyExW(HKEY key, const WCHAR* subKey, DWORD, DWORD, HKEY* result)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    auto& registry = State();
+    std::lock_guard guard(registry.lock);
+    LONG error = ERROR_SUCCESS;
+    auto node = Resolve(registry, key, error);
+    if (!node)
+        return error;
+    node = Descend(node, SplitPath(subKey), false);
+    if (!node)
+        return ERROR_FILE_NOT_FOUND;
+    *result = new RegistryKey { node };
+    return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyExW(HKEY key, const WCHAR* subKey, DWORD, WCHAR*, DWORD, DWORD, void*, HKEY* result, DWORD* disposition)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    auto& registry = State();
+    std::lock_guard guard(registry.lock);
+    LONG error = ERROR_SUCCESS;
+    auto node = Resolve(registry, key, error);
+    if (!node)
+        return error;
+    bool created = false;
+    node = Descend(node, SplitPath(subKey), true, &created);
+    if (created)
+        Save(registry);
+    if (disposition)
+        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    *result = new RegistryKey { node };
+    return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key)
+{
+    for (unsigned r = 0; r < 3; ++r) {
+        if (key == reinterpret_cast<HKEY>(std::uintptr_t(0x80000000u + r)))
+            return ERROR_SUCCESS;
+    }
+    if (!key)
+        return ERROR_INVALID_HANDLE;
+    delete key;
+    return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueExW(HKEY key, const WCHAR* name, DWORD*, DWORD* type, BYTE* data, DWORD* size)
+{
+    auto& registry = State();
+    std::lock_guard guard(registry.lock);
+    LONG error = ERROR_SUCCESS;
+    const auto node = Resolve(registry, key, error);
+    if (!node)
+        return error;
+    const auto it = node->values.find(name ? name : L"");
+    if (it == node->values.end())
+        return ERROR_FILE_NOT_FOUND;
+    const Value& value = it->second;
+    if (type)
+        *type = value.type;
+    const DWORD needed = DWORD(value.data.size());
+    if (!size)
+        return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+    if (!data) {
+        *size = needed;
+        return ERROR_SUCCESS;
+    }
+    if (*size < needed) {
+        *size = needed;
+        return ERROR_MORE_DATA;
+    }
+    std::copy(value.data.begin(), value.data.end(), data);
+    *size = needed;
+    return ERROR_SUCCESS;
+}
+
+LONG RegSetValueExW(HKEY key, const WCHAR* name, DWORD, DWORD type, const BYTE* data, DWORD size)
+{
+    if ((!data && size) || (type == REG_DWORD && size != 4))
+        return ERROR_INVALID_PARAMETER;
+    auto& registry = State();
+    std::lock_guard guard(registry.lock);
+    LONG error = ERROR_SUCCESS;
+    const auto node = Resolve(registry, key, error);
+    if (!node)
+        return error;
+    Value& value = node->values[name ? name : L""];
+    value.type = type;
+    value.data.assign(data, data + size);
+    Save(registry);
+    return ERROR_SUCCESS;
+}
+
+LONG RegDeleteValueW(HKEY key, const WCHAR* name)
+{
+    auto& registry = State();
+    std::lock_guard guard(registry.lock);
+    LONG error = ERROR_SUCCESS;
+    const auto node = Resolve(registry, key, error);
+    if (!node)
+        return error;
+    if (node->values.erase(name ? name : L"") == 0)
+        return ERROR_FILE_NOT_FOUND;
+    Save(registry);
+    return ERROR_SUCCESS;
+}
+
+LONG RegDeleteKeyW(HKEY key, const WCHAR* subKey)
+{
+    auto parts = SplitPath(subKey);
+    if (parts.empty())
+        return ERROR_INVALID_PARAMETER;
+    auto& registry = State();
+    std::lock_guard guard(registry.lock);
+    LONG error = ERROR_SUCCESS;
+    auto node = Resolve(registry, key, error);
+    if (!node)
+        return error;
+    const std::wstring last = parts.back();
+    parts.pop_back();
+    node = Descend(node, parts, false);
+    if (!node)
+        return ERROR_FILE_NOT_FOUND;
+    const auto it = node->keys.find(last);
+    if (it == node->keys.end())
+        return ERROR_FILE_NOT_FOUND;
+    MarkDeleted(*it->second);
+    node->keys.erase(it);
+    Save(registry);
+    return ERROR_SUCCESS;
+}
+
+LONG RegFlushKey(HKEY key)
+{
+    auto& registry = State();
+    std::lock_guard guard(registry.lock);
+    LONG error = ERROR_SUCCESS;
+    return Resolve(registry, key, error) ? ERROR_SUCCESS : error; // every change is already on disk
+}
+
+namespace Device {
+
+std::string DeviceFolder()
+{
+    std::string folder;
+    if (const char* dir = std::getenv("HORAVISTA_DEVICE_DIR"); dir && *dir) {
+        folder = dir;
+    } else if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+        folder = std::string(data) + "/horavista/device";
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = std::string(home && *home ? home : "/tmp") + "/.local/share/horavista/device";
+    }
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string RegistryFile()
+{
+    return DeviceFolder() + "registry.txt";
+}
+
+void ReloadRegistry()
+{
+    auto& registry = State();
+    std::lock_guard guard(registry.lock);
+    registry.loaded = false;
+}
+
+DWORD RegistryDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD fallback)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root, key, 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return fallback;
+    DWORD value = 0;
+    DWORD type = 0;
+    DWORD size = sizeof value;
+    const LONG error = RegQueryValueExW(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(opened);
+    return error == ERROR_SUCCESS && type == REG_DWORD ? value : fallback;
+}
+
+std::wstring RegistryString(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& fallback)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root, key, 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return fallback;
+    DWORD type = 0;
+    DWORD size = 0;
+    std::wstring text;
+    LONG error = RegQueryValueExW(opened, name, nullptr, &type, nullptr, &size);
+    if (error == ERROR_SUCCESS && type == REG_SZ) {
+        text.resize(size / sizeof(WCHAR));
+        error = RegQueryValueExW(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+    }
+    RegCloseKey(opened);
+    if (error != ERROR_SUCCESS || type != REG_SZ)
+        return fallback;
+    while (!text.empty() && text.back() == L'\0')
+        text.pop_back();
+    return text;
+}
+
+}

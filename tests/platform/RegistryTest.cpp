@@ -1,0 +1,125 @@
+#include "platform/Registry.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+constexpr const wchar_t* kSettings = L"Software\\Quillfern\\Horavista";
+
+LONG SetDword(HKEY key, const wchar_t* name, DWORD value)
+{
+    return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+LONG SetString(HKEY key, const wchar_t* name, const std::wstring& text)
+{
+    return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          DWORD((text.size() + 1) * sizeof(WCHAR)));
+}
+
+}
+
+TEST(Registry, ValuesSurviveAReload)
+{
+    TempFolder folder;
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSettings, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    EXPECT_EQ(SetDword(key, L"Use24", 1), ERROR_SUCCESS);
+    EXPECT_EQ(SetString(key, L"Nm", L"DejaVu \"Sans\" \\ Москва\nnext"), ERROR_SUCCESS);
+    EXPECT_EQ(SetString(key, nullptr, L"default"), ERROR_SUCCESS);
+    BYTE keymap[72] = {};
+    keymap[0] = 0x31;
+    keymap[71] = 0xFF;
+    EXPECT_EQ(RegSetValueExW(key, L"Keymap", 0, REG_BINARY, keymap, sizeof keymap), ERROR_SUCCESS);
+    RegCloseKey(key);
+    HKEY empty = nullptr;
+    RegCreateKeyExW(HKEY_CLASSES_ROOT, L"CLSID\\{X}\\Programmable", 0, nullptr, 0, 0, nullptr, &empty, nullptr);
+    RegCloseKey(empty);
+
+    Device::ReloadRegistry();
+    EXPECT_EQ(Device::RegistryDword(HKEY_CURRENT_USER, kSettings, L"use24", 0), 1u); // names ignore case
+    EXPECT_EQ(Device::RegistryString(HKEY_CURRENT_USER, L"SOFTWARE\\quillfern\\Horavista", L"Nm", L""),
+              L"DejaVu \"Sans\" \\ Москва\nnext");
+    EXPECT_EQ(Device::RegistryString(HKEY_CURRENT_USER, kSettings, nullptr, L""), L"default");
+    EXPECT_EQ(Device::RegistryDword(HKEY_CURRENT_USER, kSettings, L"Nm", 7), 7u); // not a DWORD
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kSettings, 0, KEY_READ, &key), ERROR_SUCCESS);
+    BYTE back[72] = {};
+    DWORD type = 0;
+    DWORD size = 10;
+    EXPECT_EQ(RegQueryValueExW(key, L"Keymap", nullptr, &type, back, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 72u);
+    EXPECT_EQ(RegQueryValueExW(key, L"Keymap", nullptr, &type, back, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(std::memcmp(back, keymap, 72), 0);
+    EXPECT_EQ(RegQueryValueExW(key, L"Missing", nullptr, &type, back, &size), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID\\{x}\\Programmable", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST(Registry, DeletingAKeyTakesItsTreeAndStalesItsHandles)
+{
+    TempFolder folder;
+    HKEY clsid = nullptr;
+    HKEY inner = nullptr;
+    RegCreateKeyExW(HKEY_CLASSES_ROOT, L"CLSID\\{ED}\\InprocServer32", 0, nullptr, 0, 0, nullptr, &inner, nullptr);
+    SetString(inner, L"ThreadingModel", L"Free");
+    RegCreateKeyExW(HKEY_CLASSES_ROOT, L"CLSID", 0, nullptr, 0, 0, nullptr, &clsid, nullptr);
+
+    EXPECT_EQ(RegDeleteKeyW(clsid, L"{ED}"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyW(clsid, L"{ED}"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(SetString(inner, L"ThreadingModel", L"Both"), ERROR_KEY_DELETED);
+    HKEY gone = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID\\{ED}\\InprocServer32", 0, 0, &gone), ERROR_FILE_NOT_FOUND);
+    // The parent stays.
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID", 0, 0, &gone), ERROR_SUCCESS);
+    RegCloseKey(gone);
+    RegCloseKey(inner);
+    RegCloseKey(clsid);
+
+    EXPECT_EQ(RegDeleteValueW(HKEY_CURRENT_USER, L"Nothing"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L""), ERROR_INVALID_PARAMETER);
+}
+
+TEST(Registry, DamagedOrInterruptedFiles)
+{
+    TempFolder folder;
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, kSettings, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+    SetDword(key, L"Theme", 2);
+    RegCloseKey(key);
+    const std::string file = Device::RegistryFile();
+    const std::string good = folder.ReadFile("device/registry.txt");
+
+    // A write that died before its rename leaves a stray temporary file: the registry is
+    // still the last whole one.
+    folder.WriteFile("device/registry.txt.tmp", "HORAVISTA-REGISTRY 1\n[HKEY_CURR");
+    Device::ReloadRegistry();
+    EXPECT_EQ(Device::RegistryDword(HKEY_CURRENT_USER, kSettings, L"Theme", 0), 2u);
+
+    const char* damaged[] = { "", "not a registry\n", "HORAVISTA-REGISTRY 1\n\"Theme\"=dword:00000002\n",
+                              "HORAVISTA-REGISTRY 1\n[HKEY_CURRENT_USER]\n\"Theme\"=dword:2\n",
+                              "HORAVISTA-REGISTRY 1\n[HKEY_NOWHERE\\x]\n",
+                              "HORAVISTA-REGISTRY 1\n[HKEY_CURRENT_USER]\n\"Keymap\"=hex(3):0g\n",
+                              "HORAVISTA-REGISTRY 1\n[HKEY_CURRENT_USER]\n\"Nm\"=sz:\"open\n" };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        folder.WriteFile("device/registry.txt", text);
+        Device::ReloadRegistry();
+        EXPECT_EQ(Device::RegistryDword(HKEY_CURRENT_USER, kSettings, L"Theme", 9), 9u); // defaults apply
+        EXPECT_TRUE(std::filesystem::exists(file + ".damaged"));
+        EXPECT_FALSE(std::filesystem::exists(file));
+        std::filesystem::remove(file + ".damaged");
+    }
+    folder.WriteFile("device/registry.txt", good);
+    Device::ReloadRegistry();
+    EXPECT_EQ(Device::RegistryDword(HKEY_CURRENT_USER, kSettings, L"Theme", 0), 2u);
+}
