@@ -1,0 +1,311 @@
+// The bit-block copies: plain, stretched, alpha-blended, colour-keyed, and gradient fills.
+#include "GdiObjects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using namespace Device;
+
+namespace {
+
+// round(v / 255) for v in [0, 255 × 255 + 255], the same as (v + 127) / 255 without a divide.
+inline unsigned Div255(unsigned v)
+{
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
+
+// A copy between two surfaces, in device pixels, both rectangles inside their surfaces.
+struct Area {
+    int dstX, dstY, width, height;
+    int srcX, srcY;
+};
+
+// Cuts an unscaled copy to the source surface and to the destination clip.
+bool ClipCopy(const DeviceContext& dst, int x, int y, int width, int height, const DeviceContext& src, int srcX,
+              int srcY, Area* area)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    x += dst.origin.x;
+    y += dst.origin.y;
+    srcX += src.origin.x;
+    srcY += src.origin.y;
+    // Source bounds.
+    int left = std::max(0, -srcX), top = std::max(0, -srcY);
+    int right = std::min(width, src.Target().width - srcX), bottom = std::min(height, src.Target().height - srcY);
+    // Destination clip.
+    const RECT clip = dst.DeviceClip();
+    left = std::max(left, int(clip.left) - x);
+    top = std::max(top, int(clip.top) - y);
+    right = std::min(right, int(clip.right) - x);
+    bottom = std::min(bottom, int(clip.bottom) - y);
+    if (right <= left || bottom <= top)
+        return false;
+    *area = Area { x + left, y + top, right - left, bottom - top, srcX + left, srcY + top };
+    return true;
+}
+
+// A scaled copy: destination pixels (x + i, y + j) take source (srcX + i × srcW / w, ...).
+struct Scaled {
+    int x, y, width, height; // whole destination, device pixels
+    int srcX, srcY, srcWidth, srcHeight; // source, device pixels
+    RECT visible; // the part of the destination to draw
+};
+
+bool ClipScaled(const DeviceContext& dst, int x, int y, int width, int height, const DeviceContext& src, int srcX,
+                int srcY, int srcWidth, int srcHeight, Scaled* s)
+{
+    if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
+        return false;
+    *s = Scaled { x + dst.origin.x, y + dst.origin.y, width, height, srcX + src.origin.x, srcY + src.origin.y,
+                  srcWidth, srcHeight, {} };
+    if (s->srcX < 0 || s->srcY < 0 || s->srcX + srcWidth > src.Target().width
+        || s->srcY + srcHeight > src.Target().height)
+        return false;
+    const RECT whole { s->x, s->y, s->x + width, s->y + height };
+    const RECT clip = dst.DeviceClip();
+    return IntersectRect(&s->visible, &whole, &clip);
+}
+
+// Source column of every visible destination column, so the inner loops only index.
+std::vector<int> SourceColumns(const Scaled& s)
+{
+    std::vector<int> columns(std::size_t(s.visible.right - s.visible.left));
+    for (int dx = s.visible.left; dx < s.visible.right; ++dx)
+        columns[std::size_t(dx - s.visible.left)] =
+            s.srcX + int((long long)(dx - s.x) * s.srcWidth / s.width);
+    return columns;
+}
+
+int SourceRow(const Scaled& s, int dy)
+{
+    return s.srcY + int((long long)(dy - s.y) * s.srcHeight / s.height);
+}
+
+// One pixel between formats; a 32-bit destination gets alpha 0 from a 24-bit source.
+inline void CopyPixel(BYTE* d, int dstBytes, const BYTE* s, int srcBytes)
+{
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+    if (dstBytes == 4)
+        d[3] = srcBytes == 4 ? s[3] : 0;
+}
+
+void CopyRows(const Surface& dst, const Surface& src, const Area& a)
+{
+    const int db = dst.BytesPerPixel(), sb = src.BytesPerPixel();
+    for (int j = 0; j < a.height; ++j) {
+        BYTE* d = dst.At(a.dstX, a.dstY + j);
+        const BYTE* s = src.At(a.srcX, a.srcY + j);
+        if (db == sb) {
+            std::memmove(d, s, std::size_t(a.width) * std::size_t(db));
+            continue;
+        }
+        for (int i = 0; i < a.width; ++i, d += db, s += sb)
+            CopyPixel(d, db, s, sb);
+    }
+}
+
+// Premultiplied source-over of one pixel whose channels are already scaled by the constant alpha.
+inline void Over(BYTE* d, int dstBytes, unsigned b, unsigned g, unsigned r, unsigned a)
+{
+    const unsigned rest = 255 - a;
+    d[0] = BYTE(std::min(255u, b + Div255(d[0] * rest)));
+    d[1] = BYTE(std::min(255u, g + Div255(d[1] * rest)));
+    d[2] = BYTE(std::min(255u, r + Div255(d[2] * rest)));
+    if (dstBytes == 4)
+        d[3] = BYTE(std::min(255u, a + Div255(d[3] * rest)));
+}
+
+void BlendPremultipliedRow(BYTE* d, int db, const BYTE* s, const int* columns, int count, unsigned constant)
+{
+    for (int i = 0; i < count; ++i, d += db) {
+        const BYTE* p = s + columns[i] * 4;
+        const unsigned a = p[3];
+        if (constant == 255) {
+            if (a == 255) {
+                CopyPixel(d, db, p, 4);
+            } else if (a != 0) {
+                Over(d, db, p[0], p[1], p[2], a);
+            }
+            continue;
+        }
+        Over(d, db, Div255(p[0] * constant), Div255(p[1] * constant), Div255(p[2] * constant), Div255(a * constant));
+    }
+}
+
+// Constant alpha only: dst = (src × k + dst × (255 − k)) rounded, every channel.
+void BlendConstantRow(BYTE* d, int db, const BYTE* s, int sb, const int* columns, int count, unsigned k)
+{
+    const unsigned rest = 255 - k;
+    for (int i = 0; i < count; ++i, d += db) {
+        const BYTE* p = s + columns[i] * sb;
+        d[0] = BYTE(Div255(p[0] * k + d[0] * rest));
+        d[1] = BYTE(Div255(p[1] * k + d[1] * rest));
+        d[2] = BYTE(Div255(p[2] * k + d[2] * rest));
+        if (db == 4)
+            d[3] = BYTE(Div255((sb == 4 ? p[3] : 0u) * k + d[3] * rest));
+    }
+}
+
+inline DWORD Rgb(const BYTE* p)
+{
+    return DWORD(p[2]) | (DWORD(p[1]) << 8) | (DWORD(p[0]) << 16);
+}
+
+}
+
+BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX, int srcY, DWORD rop)
+{
+    DeviceContext* dst = AsDC(dstHandle);
+    DeviceContext* src = AsDC(srcHandle);
+    if (!dst || !src || rop != SRCCOPY)
+        return FALSE;
+    Area area;
+    if (ClipCopy(*dst, x, y, width, height, *src, srcX, srcY, &area))
+        CopyRows(dst->Target(), src->Target(), area);
+    return TRUE;
+}
+
+BOOL StretchBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop)
+{
+    if (width == srcWidth && height == srcHeight)
+        return BitBlt(dstHandle, x, y, width, height, srcHandle, srcX, srcY, rop);
+    DeviceContext* dst = AsDC(dstHandle);
+    DeviceContext* src = AsDC(srcHandle);
+    if (!dst || !src || rop != SRCCOPY || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
+        return FALSE;
+    Scaled s;
+    if (!ClipScaled(*dst, x, y, width, height, *src, srcX, srcY, srcWidth, srcHeight, &s))
+        return TRUE;
+    const Surface& d = dst->Target();
+    const Surface& so = src->Target();
+    const std::vector<int> columns = SourceColumns(s);
+    const int db = d.BytesPerPixel(), sb = so.BytesPerPixel();
+    for (int dy = s.visible.top; dy < s.visible.bottom; ++dy) {
+        BYTE* out = d.At(s.visible.left, dy);
+        const BYTE* row = so.Row(SourceRow(s, dy));
+        for (int column : columns) {
+            CopyPixel(out, db, row + column * sb, sb);
+            out += db;
+        }
+    }
+    return TRUE;
+}
+
+BOOL AlphaBlend(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX, int srcY, int srcWidth,
+                int srcHeight, BLENDFUNCTION blend)
+{
+    DeviceContext* dst = AsDC(dstHandle);
+    DeviceContext* src = AsDC(srcHandle);
+    if (!dst || !src || blend.BlendOp != AC_SRC_OVER || blend.BlendFlags != 0)
+        return FALSE;
+    const bool perPixel = blend.AlphaFormat & AC_SRC_ALPHA;
+    if (perPixel && src->Target().bitsPerPixel != 32)
+        return FALSE;
+    Scaled s;
+    if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
+        return FALSE;
+    if (!ClipScaled(*dst, x, y, width, height, *src, srcX, srcY, srcWidth, srcHeight, &s)) {
+        // Only a source outside its surface is an error; a clipped-away destination is not.
+        const int sx = srcX + src->origin.x, sy = srcY + src->origin.y;
+        return sx >= 0 && sy >= 0 && sx + srcWidth <= src->Target().width && sy + srcHeight <= src->Target().height;
+    }
+    const unsigned constant = blend.SourceConstantAlpha;
+    if (constant == 0)
+        return TRUE;
+    const Surface& d = dst->Target();
+    const Surface& so = src->Target();
+    const std::vector<int> columns = SourceColumns(s);
+    const int count = int(columns.size());
+    const int db = d.BytesPerPixel(), sb = so.BytesPerPixel();
+    for (int dy = s.visible.top; dy < s.visible.bottom; ++dy) {
+        BYTE* out = d.At(s.visible.left, dy);
+        const BYTE* row = so.Row(SourceRow(s, dy));
+        if (perPixel)
+            BlendPremultipliedRow(out, db, row, columns.data(), count, constant);
+        else
+            BlendConstantRow(out, db, row, sb, columns.data(), count, constant);
+    }
+    return TRUE;
+}
+
+BOOL TransparentBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX, int srcY,
+                    int srcWidth, int srcHeight, UINT key)
+{
+    DeviceContext* dst = AsDC(dstHandle);
+    DeviceContext* src = AsDC(srcHandle);
+    if (!dst || !src)
+        return FALSE;
+    Scaled s;
+    if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
+        return FALSE;
+    if (!ClipScaled(*dst, x, y, width, height, *src, srcX, srcY, srcWidth, srcHeight, &s))
+        return TRUE;
+    const Surface& d = dst->Target();
+    const Surface& so = src->Target();
+    const std::vector<int> columns = SourceColumns(s);
+    const int db = d.BytesPerPixel(), sb = so.BytesPerPixel();
+    const DWORD wanted = key & 0xFFFFFF;
+    for (int dy = s.visible.top; dy < s.visible.bottom; ++dy) {
+        BYTE* out = d.At(s.visible.left, dy);
+        const BYTE* row = so.Row(SourceRow(s, dy));
+        for (int column : columns) {
+            const BYTE* p = row + column * sb;
+            if (Rgb(p) != wanted)
+                CopyPixel(out, db, p, sb);
+            out += db;
+        }
+    }
+    return TRUE;
+}
+
+BOOL GradientFill(HDC handle, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
+                  ULONG mode)
+{
+    DeviceContext* dc = AsDC(handle);
+    if (!dc || !vertices || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V))
+        return FALSE;
+    const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
+    const Surface& surface = dc->Target();
+    const int bytes = surface.BytesPerPixel();
+    const RECT clip = dc->DeviceClip();
+    for (ULONG m = 0; m < meshCount; ++m) {
+        if (rects[m].UpperLeft >= vertexCount || rects[m].LowerRight >= vertexCount)
+            return FALSE;
+        const TRIVERTEX* a = &vertices[rects[m].UpperLeft];
+        const TRIVERTEX* b = &vertices[rects[m].LowerRight];
+        // The colour runs from the vertex at the left (or top) to the other.
+        const bool horizontal = mode == GRADIENT_FILL_RECT_H;
+        if (horizontal ? a->x > b->x : a->y > b->y)
+            std::swap(a, b);
+        RECT r { std::min(a->x, b->x), std::min(a->y, b->y), std::max(a->x, b->x), std::max(a->y, b->y) };
+        OffsetRect(&r, dc->origin.x, dc->origin.y);
+        RECT visible;
+        if (!IntersectRect(&visible, &r, &clip))
+            continue;
+        const int span = horizontal ? r.right - r.left : r.bottom - r.top;
+        auto colourAt = [&](int i, BYTE out[4]) {
+            const COLOR16 from[4] = { a->Blue, a->Green, a->Red, a->Alpha };
+            const COLOR16 to[4] = { b->Blue, b->Green, b->Red, b->Alpha };
+            for (int c = 0; c < 4; ++c)
+                out[c] = BYTE((int(from[c]) + (int(to[c]) - int(from[c])) * i / span) >> 8);
+        };
+        for (int y = visible.top; y < visible.bottom; ++y) {
+            BYTE* p = surface.At(visible.left, y);
+            BYTE colour[4];
+            if (!horizontal)
+                colourAt(y - r.top, colour);
+            for (int x = visible.left; x < visible.right; ++x, p += bytes) {
+                if (horizontal)
+                    colourAt(x - r.left, colour);
+                std::memcpy(p, colour, std::size_t(bytes));
+            }
+        }
+    }
+    return TRUE;
+}

@@ -1,0 +1,250 @@
+// Picture decoding and PNG encoding: the one door to libpng, libjpeg-turbo and giflib.
+#include "platform/Imaging.h"
+
+#include "GdiObjects.h"
+#include "platform/Module.h"
+
+#include <gif_lib.h>
+#include <png.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace Device {
+
+namespace {
+
+constexpr int kMaxSide = 8192;
+
+bool SizeAllowed(long long width, long long height)
+{
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+// Straight BGRA rows → the picture.
+bool DecodePng(const BYTE* data, std::size_t size, int* width, int* height, std::vector<BYTE>* bgra)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size))
+        return false;
+    if (!SizeAllowed(image.width, image.height)) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_BGRA;
+    bgra->resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bgra->data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    *width = int(image.width);
+    *height = int(image.height);
+    return true;
+}
+
+bool DecodeJpeg(const BYTE* data, std::size_t size, int* width, int* height, std::vector<BYTE>* bgra)
+{
+    tjhandle decoder = tjInitDecompress();
+    if (!decoder)
+        return false;
+    int w = 0, h = 0, subsampling = 0, colourspace = 0;
+    bool ok = tjDecompressHeader3(decoder, data, static_cast<unsigned long>(size), &w, &h, &subsampling, &colourspace) == 0
+        && SizeAllowed(w, h);
+    if (ok) {
+        bgra->resize(std::size_t(w) * std::size_t(h) * 4);
+        ok = tjDecompress2(decoder, data, static_cast<unsigned long>(size), bgra->data(), w, 0, h, TJPF_BGRA, 0) == 0;
+    }
+    tjDestroy(decoder);
+    *width = w;
+    *height = h;
+    return ok;
+}
+
+struct GifSource {
+    const BYTE* data;
+    std::size_t size;
+    std::size_t at;
+};
+
+int ReadGif(GifFileType* gif, GifByteType* out, int wanted)
+{
+    auto* source = static_cast<GifSource*>(gif->UserData);
+    const std::size_t n = std::min(std::size_t(wanted), source->size - source->at);
+    std::memcpy(out, source->data + source->at, n);
+    source->at += n;
+    return int(n);
+}
+
+bool DecodeGif(const BYTE* data, std::size_t size, int* width, int* height, std::vector<BYTE>* bgra)
+{
+    GifSource source { data, size, 0 };
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, ReadGif, &error);
+    if (!gif)
+        return false;
+    bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0 && SizeAllowed(gif->SWidth, gif->SHeight);
+    if (ok) {
+        const SavedImage& frame = gif->SavedImages[0];
+        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+        GraphicsControlBlock control {};
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif, 0, &control);
+        const int w = gif->SWidth, h = gif->SHeight;
+        bgra->assign(std::size_t(w) * std::size_t(h) * 4, 0); // uncovered pixels: transparent
+        const GifImageDesc& d = frame.ImageDesc;
+        ok = map != nullptr;
+        for (int y = 0; ok && y < d.Height; ++y) {
+            for (int x = 0; x < d.Width; ++x) {
+                const int px = d.Left + x, py = d.Top + y;
+                const int index = frame.RasterBits[std::size_t(y) * std::size_t(d.Width) + std::size_t(x)];
+                if (px >= w || py >= h || index == control.TransparentColor || index >= map->ColorCount)
+                    continue;
+                BYTE* p = bgra->data() + (std::size_t(py) * std::size_t(w) + std::size_t(px)) * 4;
+                const GifColorType& c = map->Colors[index];
+                p[0] = c.Blue;
+                p[1] = c.Green;
+                p[2] = c.Red;
+                p[3] = 255;
+            }
+        }
+        *width = w;
+        *height = h;
+    }
+    DGifCloseFile(gif, &error);
+    return ok;
+}
+
+}
+
+std::unique_ptr<Image> MakeImage(int width, int height, const std::vector<BYTE>& bgra)
+{
+    std::unique_ptr<Image> image(new Image);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    image->m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!image->m_bitmap)
+        return nullptr;
+    image->m_width = width;
+    image->m_height = height;
+    image->m_pixels = static_cast<BYTE*>(bits);
+    // Premultiply once here, so drawing is one AlphaBlend.
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    for (std::size_t i = 0; i < count; ++i) {
+        const BYTE* s = &bgra[i * 4];
+        BYTE* d = image->m_pixels + i * 4;
+        const unsigned a = s[3];
+        if (a != 255)
+            image->m_hasAlpha = true;
+        for (int c = 0; c < 3; ++c)
+            d[c] = BYTE((s[c] * a + 127) / 255);
+        d[3] = BYTE(a);
+    }
+    image->m_dc = CreateCompatibleDC(nullptr);
+    image->m_previous = SelectObject(image->m_dc, image->m_bitmap);
+    return image;
+}
+
+Image::~Image()
+{
+    if (m_dc) {
+        SelectObject(m_dc, m_previous);
+        DeleteDC(m_dc);
+    }
+    if (m_bitmap)
+        DeleteObject(m_bitmap);
+}
+
+BOOL Image::Draw(HDC dc, const RECT& target) const
+{
+    const int w = target.right - target.left, h = target.bottom - target.top;
+    if (!m_hasAlpha)
+        return StretchBlt(dc, target.left, target.top, w, h, m_dc, 0, 0, m_width, m_height, SRCCOPY);
+    return AlphaBlend(dc, target.left, target.top, w, h, m_dc, 0, 0, m_width, m_height,
+                      BLENDFUNCTION { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA });
+}
+
+std::unique_ptr<Image> DecodeImage(const void* bytes, std::size_t size)
+{
+    const auto* data = static_cast<const BYTE*>(bytes);
+    if (!data || size < 8)
+        return nullptr;
+    int width = 0, height = 0;
+    std::vector<BYTE> bgra;
+    bool ok = false;
+    if (std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0)
+        ok = DecodePng(data, size, &width, &height, &bgra);
+    else if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        ok = DecodeJpeg(data, size, &width, &height, &bgra);
+    else if (std::memcmp(data, "GIF8", 4) == 0)
+        ok = DecodeGif(data, size, &width, &height, &bgra);
+    return ok ? MakeImage(width, height, bgra) : nullptr;
+}
+
+std::unique_ptr<Image> DecodeImageFile(const WCHAR* path)
+{
+    if (!path)
+        return nullptr;
+    std::ifstream in(ToUtf8(path), std::ios::binary);
+    if (!in)
+        return nullptr;
+    const std::vector<BYTE> bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    return DecodeImage(bytes.data(), bytes.size());
+}
+
+bool EncodePng(const BYTE* bgra, int width, int height, std::ptrdiff_t stride, bool withAlpha, std::vector<BYTE>* png)
+{
+    if (!bgra || !png || !SizeAllowed(width, height))
+        return false;
+    // libpng reads whole rows of its own layout: repack to tight BGRA or BGR.
+    const int channels = withAlpha ? 4 : 3;
+    std::vector<BYTE> rows(std::size_t(width) * std::size_t(height) * std::size_t(channels));
+    for (int y = 0; y < height; ++y) {
+        const BYTE* s = bgra + y * stride;
+        BYTE* d = rows.data() + std::size_t(y) * std::size_t(width) * std::size_t(channels);
+        for (int x = 0; x < width; ++x, s += 4, d += channels)
+            std::memcpy(d, s, std::size_t(channels));
+    }
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = withAlpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, rows.data(), 0, nullptr))
+        return false;
+    png->resize(size);
+    if (!png_image_write_to_memory(&image, png->data(), &size, 0, rows.data(), 0, nullptr))
+        return false;
+    png->resize(size);
+    return true;
+}
+
+bool WritePng(const WCHAR* path, HBITMAP handle)
+{
+    auto* bitmap = GdiAs<BitmapObject>(handle, GdiObject::Kind::Bitmap);
+    if (!path || !bitmap)
+        return false;
+    const Surface& s = bitmap->surface;
+    std::vector<BYTE> bgra(std::size_t(s.width) * std::size_t(s.height) * 4);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            std::memcpy(&bgra[(std::size_t(y) * std::size_t(s.width) + std::size_t(x)) * 4], s.At(x, y),
+                        std::size_t(s.BytesPerPixel()));
+    std::vector<BYTE> png;
+    if (!EncodePng(bgra.data(), s.width, s.height, std::ptrdiff_t(s.width) * 4, false, &png))
+        return false;
+    std::ofstream out(ToUtf8(path), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return bool(out.flush());
+}
+
+}
