@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "Sync.h"
+
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -195,6 +197,9 @@ void Advance(DWORD milliseconds)
         return;
     *state.fixedUtc += std::uint64_t(milliseconds) * kTicksPerMs;
     state.advancedMs += milliseconds;
+    // Timers may have come due: wake every message loop.
+    std::lock_guard sync(Device::SyncLock());
+    Device::SyncSignal().notify_all();
 }
 
 void UseRealClock()

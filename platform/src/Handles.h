@@ -4,18 +4,19 @@
 #include "platform/Types.h"
 
 #include <cstddef>
-#include <type_traits>
+#include <memory>
 
 namespace Device {
 
 struct HandleObject {
-    enum class Kind { File, Mapping };
+    enum class Kind { File, Mapping, Event, Thread };
     explicit HandleObject(Kind k) : kind(k) {}
     virtual ~HandleObject() = default;
     const Kind kind;
 };
 
 struct FileObject final : HandleObject {
+    static constexpr Kind kKind = Kind::File;
     explicit FileObject(int descriptor) : HandleObject(Kind::File), fd(descriptor) {}
     ~FileObject() override;
     int fd;
@@ -23,10 +24,31 @@ struct FileObject final : HandleObject {
 
 // Keeps its own descriptor, so the file handle may be closed before the view is made.
 struct MappingObject final : HandleObject {
+    static constexpr Kind kKind = Kind::Mapping;
     MappingObject(int descriptor, std::size_t length) : HandleObject(Kind::Mapping), fd(descriptor), size(length) {}
     ~MappingObject() override;
     int fd;
     std::size_t size;
+};
+
+// Guarded by the sync lock. Auto-reset events lose the signal to the one wait they end.
+struct EventObject final : HandleObject {
+    static constexpr Kind kKind = Kind::Event;
+    EventObject(bool manual, bool initial) : HandleObject(Kind::Event), manualReset(manual), signaled(initial) {}
+    bool manualReset;
+    bool signaled;
+};
+
+// What a thread and the handles to it share; the thread keeps it alive until it ends.
+struct ThreadState {
+    bool finished { false }; // guarded by the sync lock
+    DWORD exitCode { 0 };
+};
+
+struct ThreadObject final : HandleObject {
+    static constexpr Kind kKind = Kind::Thread;
+    explicit ThreadObject(std::shared_ptr<ThreadState> s) : HandleObject(Kind::Thread), state(std::move(s)) {}
+    std::shared_ptr<ThreadState> state;
 };
 
 template<typename T>
@@ -35,8 +57,7 @@ T* HandleAs(HANDLE handle)
     if (!handle || handle == INVALID_HANDLE_VALUE)
         return nullptr;
     auto* object = static_cast<HandleObject*>(handle);
-    constexpr auto wanted = std::is_same_v<T, FileObject> ? HandleObject::Kind::File : HandleObject::Kind::Mapping;
-    return object->kind == wanted ? static_cast<T*>(object) : nullptr;
+    return object->kind == T::kKind ? static_cast<T*>(object) : nullptr;
 }
 
 }

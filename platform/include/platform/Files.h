@@ -51,8 +51,6 @@ BOOL FlushFileBuffers(HANDLE file);
 // The low 32 bits of the size; the high part goes to *sizeHigh when given.
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 
-// Closes a file, mapping or view-less handle. Closing a mapping does not unmap its views.
-BOOL CloseHandle(HANDLE handle);
 
 BOOL DeleteFileW(const WCHAR* path);
 BOOL MoveFileExW(const WCHAR* from, const WCHAR* to, DWORD flags);

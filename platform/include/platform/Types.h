@@ -9,6 +9,7 @@ using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using BOOL = int;
 using LONG = std::int32_t;
+using UINT = std::uint32_t;
 using WCHAR = wchar_t;
 using HANDLE = void*;
 
@@ -17,6 +18,10 @@ constexpr BOOL TRUE = 1;
 
 // File and mapping handles use this for "no handle".
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t(0));
+
+// Closes a file, mapping, event or thread handle. Closing a mapping does not unmap its
+// views; closing a thread's handle does not stop the thread.
+BOOL CloseHandle(HANDLE handle);
 
 // Longest path the program builds, in characters, terminator included.
 constexpr DWORD MAX_PATH = 260;
