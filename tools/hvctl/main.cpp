@@ -10,6 +10,7 @@ namespace {
 
 const Command kCommands[] = {
     { "db", "db [--country NAME] [--city NAME]   the world database: counts, a country, a city", RunDb },
+    { "check-time", "check-time [--year Y]... [--zones FILE] [--report FILE]   local times against IANA", RunCheckTime },
 };
 
 int Usage()
