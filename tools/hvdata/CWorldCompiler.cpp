@@ -145,8 +145,8 @@ bool CWorldCompiler::ReadZones(const std::string& folder)
         if (!DeriveZoneRule(table.Cell(r, 1), rule))
             return Fail("zones.tsv: " + table.Cell(r, 0) + ": not a POSIX TZ string: " + table.Cell(r, 1));
         if (!table.Cell(r, 2).empty()) {
-            const std::string why = "the zone's own transitions differ from its yearly rule in " + table.Cell(r, 2)
-                + " (switches within the year, e.g. for Ramadan, or a rule change)";
+            const std::string why = "the zone's own transitions differ from its yearly rule on " + table.Cell(r, 2)
+                + " (a rule change within the year, or switches such as Ramadan's)";
             rule.reason += rule.reason.empty() ? why : "; " + why;
             rule.exact = false;
         }

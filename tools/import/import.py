@@ -132,7 +132,7 @@ def load_cities(countries):
             row = {
                 'id': int(c[0]), 'name': to_1252(c[1], c[2]), 'country': c[8], 'admin1': c[10],
                 'lat': c[4], 'lon': c[5], 'population': int(c[14] or 0), 'code': c[7], 'zone': c[17],
-                'names': {key(c[1]), key(c[2])},
+                'names': {key(c[1]), key(c[2])} | {key(n) for n in c[3].split(',') if n},
             }
             if not row['name'] or not row['zone']:
                 continue
@@ -208,16 +208,27 @@ def offsets(tz, instants):
     return [time.localtime(t).tm_gmtoff for t in instants]
 
 
-def irregular_years(zone, footer, first_year, years):
-    """Years in which the zone's own transitions differ from its yearly footer rule
-    (Morocco's and Palestine's Ramadan switches are listed one by one, year by year)."""
-    found = []
-    for year in range(first_year, first_year + years):
-        start = int(datetime.datetime(year, 1, 1, tzinfo=datetime.timezone.utc).timestamp())
-        instants = list(range(start + 1800, start + 366 * 86400, 3600))
-        if offsets(':' + zone, instants) != offsets(footer, instants):
-            found.append(str(year))
-    return found
+def irregular_spans(zone, footer, first_year, years):
+    """The days on which the zone's own transitions give another offset than its yearly
+    footer rule, as "2026-01-01..2026-03-08" spans (a rule change within the year, or
+    Morocco's Ramadan switches, which the zoneinfo file lists one by one)."""
+    start = int(datetime.datetime(first_year, 1, 1, tzinfo=datetime.timezone.utc).timestamp())
+    end = int(datetime.datetime(first_year + years, 1, 1, tzinfo=datetime.timezone.utc).timestamp())
+    instants = list(range(start + 1800, end, 3600))
+    own = offsets(':' + zone, instants)
+    rule = offsets(footer, instants)
+    spans = []
+    for t, a, b in zip(instants, own, rule):
+        if a == b:
+            continue
+        if spans and t - spans[-1][1] <= 2 * 86400:
+            spans[-1][1] = t
+        else:
+            spans.append([t, t])
+
+    def day(t):
+        return datetime.datetime.fromtimestamp(t, datetime.timezone.utc).date().isoformat()
+    return ','.join(f'{day(a)}..{day(b)}' for a, b in spans)
 
 
 def load_zones(cities, first_year):
@@ -225,7 +236,7 @@ def load_zones(cities, first_year):
     saved = os.environ.get('TZ')
     for zone in sorted({c['zone'] for c in cities}):
         footer = tz_footer(zone)
-        rows.append((zone, footer, ','.join(irregular_years(zone, footer, first_year, 3))))
+        rows.append((zone, footer, irregular_spans(zone, footer, first_year, 3)))
     if saved is None:
         os.environ.pop('TZ', None)
     else:
