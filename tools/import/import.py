@@ -287,6 +287,9 @@ def load_named_zones():
 # Funds, metals, testing and accounting units: not money a traveller converts.
 NOT_MONEY = {'BOV', 'CHE', 'CHW', 'CLF', 'COU', 'MXV', 'USN', 'UYI', 'UYW', 'XAG', 'XAU', 'XBA',
              'XBB', 'XBC', 'XBD', 'XDR', 'XPD', 'XPT', 'XSU', 'XTS', 'XUA', 'XXX', 'VED'}
+# Withdrawn after the iso-codes release: the lev and kuna became the euro (2026, 2023),
+# the convertible peso ended in 2021, the old leone and Zimbabwe dollar were replaced.
+WITHDRAWN = {'BGN', 'HRK', 'CUC', 'SLL', 'ZWL'}
 # Flag images of currencies issued for several countries.
 SHARED_FLAGS = {'EUR': 'EU', 'XAF': 'CM', 'XOF': 'SN', 'XCD': 'AG', 'XPF': 'PF', 'ANG': 'CW', 'XCG': 'CW'}
 
@@ -314,6 +317,7 @@ def load_currencies(countries):
     iso = load_json(os.path.join(ISO, 'iso_4217.json'))['4217']
     day, rates = load_rates()
     listed = load_json(os.path.join(MODULES, 'countries-list', 'countries.min.json'))
+    names = load_json(os.path.join(MODULES, 'countries-list', 'currencies.all.min.json'))
     users = collections.defaultdict(list)
     for code, entry in sorted(listed.items()):
         for cur in entry.get('currency', []):
@@ -331,7 +335,7 @@ def load_currencies(countries):
     missing = []
     for c in sorted(iso, key=lambda c: c['alpha_3']):
         code = c['alpha_3']
-        if code in NOT_MONEY or 'withdrawal_date' in c:
+        if code in NOT_MONEY or code in WITHDRAWN or 'withdrawal_date' in c:
             continue
         if code not in rates:
             missing.append(code)
@@ -342,7 +346,8 @@ def load_currencies(countries):
             image = code[:2] if code[:2] in owners else (owners[0] if owners else code[:2])
         if image not in flags:
             flags[image] = max(flags.values(), default=1000) + 1
-        rows.append((code, to_1252(c['name']), f'{rates[code]:.6g}', day, flags[image]))
+        name = names.get(code, {}).get('name') or c['name']  # English names, e.g. "United Arab Emirates Dirham"
+        rows.append((code, to_1252(name), f'{rates[code]:.6g}', day, flags[image]))
     write_tsv('flags.tsv', ('flag', 'image'), sorted((v, k) for k, v in flags.items()))
     print('currencies without a rate in the snapshot:', ' '.join(missing))
     return rows, missing
