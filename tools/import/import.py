@@ -85,6 +85,18 @@ def write_tsv(name, header, rows):
 PHONE_FIXES = {
     'VA': '39',   # Vatican City is reached through Italy's +39 (06 698); +379 is unused
     'KZ': '7',    # countries-list lists 76 and 77, the two ranges of +7
+    'AX': '358-18',  # Aland within Finland's +358
+    'BQ': '599-7',   # the Caribbean Netherlands within +599
+    'CW': '599-9',
+    'SJ': '47-79',   # Svalbard within Norway's +47
+    'XK': '383',     # Kosovo's own code since 2017 (countries-list also lists the old ones)
+}
+# English names that countries-list writes without their letters; Windows-1252 has them.
+NAME_FIXES = {
+    'AX': '\u00c5land Islands',
+    'BL': 'Saint Barth\u00e9lemy',
+    'CW': 'Cura\u00e7ao',
+    'RE': 'R\u00e9union',
 }
 
 
@@ -95,7 +107,7 @@ def phone_code(code, entry):
     if not phones:
         return ''
     first = str(phones[0])
-    if first.startswith('1') and len(first) == 4:
+    if first.startswith('1') and len(first) == 4:  # e.g. Jamaica 1876 -> "1-876"
         return '1-' + first[1:]
     return first
 
@@ -107,7 +119,7 @@ def load_countries():
     for code, entry in listed.items():
         if code not in iso and code != 'XK':  # Kosovo: user-assigned code, used by GeoNames
             continue
-        name = entry.get('name') or iso[code].get('common_name') or iso[code]['name']
+        name = NAME_FIXES.get(code) or entry.get('name') or iso[code].get('common_name') or iso[code]['name']
         countries[code] = {
             'name': to_1252(name),
             'phone': phone_code(code, entry),
