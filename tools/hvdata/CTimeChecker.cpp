@@ -134,6 +134,7 @@ void CTimeChecker::Run(CTimeZoneDB& db, const std::vector<int>& years)
         ++zone.cities;
     }
 
+    std::map<std::string, long long> firstSeen; // zone -> UTC seconds of its first mismatch
     CZoneScope scope;
     for (const auto& [key, group] : groups) {
         scope.Use(std::get<0>(key));
@@ -174,7 +175,9 @@ void CTimeChecker::Run(CTimeZoneDB& db, const std::vector<int>& years)
                 zone.mismatched += group.cities;
                 if (inDaylight && instant == period->second.end)
                     zone.atEnd += group.cities;
-                if (zone.firstMismatch.empty()) {
+                const auto seen = firstSeen.find(zone.zone);
+                if (seen == firstSeen.end() || t < seen->second) {
+                    firstSeen[zone.zone] = t;
                     std::tm when {};
                     gmtime_r(&utc, &when);
                     char text[96];
