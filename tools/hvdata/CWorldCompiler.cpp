@@ -427,13 +427,12 @@ void CWorldCompiler::CheckRules()
                                  "city " + city.name + " (" + city.country + ") shares its name with a city of another rule ("
                                      + RuleText(wanted) + ")" });
     }
-    std::set<std::string> zones;
+    std::set<std::string> used;
     for (const City& city : m_cities)
-        zones.insert(city.zone);
-    for (const std::string& zone : zones) {
-        const ZoneRule& rule = m_zoneRules[zone];
+        used.insert(city.zone);
+    for (const auto& [zone, rule] : m_zoneRules) {
         if (!rule.exact)
-            m_report.push_back({ zone, RuleText(rule), rule.reason });
+            m_report.push_back({ zone, RuleText(rule), used.count(zone) ? rule.reason : "no city; " + rule.reason });
     }
     std::sort(m_report.begin(), m_report.end(), [](const ReportLine& a, const ReportLine& b) {
         return std::tie(a.zone, a.reason) < std::tie(b.zone, b.reason);

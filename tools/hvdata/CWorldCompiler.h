@@ -48,7 +48,8 @@ public:
         std::string zone;
     };
 
-    // A zone whose rule is not exact, or a city whose rule the files cannot give it.
+    // A zone whose rule is not exact (its reason begins "no city; " when no city lies in
+    // it), or a city whose rule the files cannot give it.
     struct ReportLine {
         std::string zone;
         std::string rule;   // the rule the cities get, e.g. "LastSunMar 02:00 .. LastSunOct 02:00"

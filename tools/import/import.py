@@ -244,9 +244,14 @@ def irregular_spans(zone, footer, first_year, years):
 
 
 def load_zones(cities, first_year):
+    """The zones of the cities, and every zone of zone1970.tab, so the daylight report can
+    name the zones the rules cannot express even where no city of ours lies (Lord Howe)."""
+    zones = {c['zone'] for c in cities}
+    with open(os.path.join(ZONEINFO, 'zone1970.tab'), encoding='utf-8') as f:
+        zones |= {line.split('\t')[2].strip() for line in f if not line.startswith('#') and line.strip()}
     rows = []
     saved = os.environ.get('TZ')
-    for zone in sorted({c['zone'] for c in cities}):
+    for zone in sorted(zones):
         footer = tz_footer(zone)
         rows.append((zone, footer, irregular_spans(zone, footer, first_year, 3)))
     if saved is None:
