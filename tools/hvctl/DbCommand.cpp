@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 
+#include "CMemBuffer.h"
 #include "CTimeZoneDB.h"
 #include "ZoneTime.h"
 
@@ -130,5 +131,9 @@ int RunDb(const Arguments& args)
     std::printf("program folder: %s\n", Device::ToUtf8(Device::ProgramFolder()).c_str());
     std::printf("countries: %u\nregions: %u\ncities: %u\nzones: %u\nrules: %zu\n", db.CountryCount(),
                 db.RegionCount(), cities, db.ZoneCount(), db.Rules().size());
+    // The rates file begins with its record count.
+    CMemBuffer currencies;
+    if (currencies.load_buffer(Device::ProgramPath(L"data/currency.dat").c_str()))
+        std::printf("currencies: %u\n", currencies.read_uint());
     return 0;
 }

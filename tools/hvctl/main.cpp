@@ -11,6 +11,7 @@ namespace {
 const Command kCommands[] = {
     { "db", "db [--country NAME] [--city NAME]   the world database: counts, a country, a city", RunDb },
     { "time", "time NAME [--country NAME] [--utc 2026-07-01T12:30:00Z]   a place's local time and sun", RunTime },
+    { "check-time", "check-time [--year Y]... [--zones FILE] [--report FILE]   local times against IANA", RunCheckTime },
 };
 
 int Usage()
