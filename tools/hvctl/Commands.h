@@ -20,6 +20,8 @@ int RunCheckTime(const Arguments& args);
 std::string Option(const Arguments& args, const std::string& flag, const std::string& fallback = {},
                    bool* present = nullptr);
 
-// 8-bit database text (Windows-1252) as UTF-8 for the terminal.
+// 8-bit database text (Windows-1252) as UTF-8 for the terminal, and back; a character
+// the code page lacks becomes "?".
 // FIXME: use the device's code page conversion once it exists.
 std::string AnsiToUtf8(const std::string& text);
+std::string Utf8ToAnsi(const std::string& text);

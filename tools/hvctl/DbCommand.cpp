@@ -84,8 +84,9 @@ int RunDb(const Arguments& args)
 
     bool hasCountry = false;
     bool hasCity = false;
-    const std::string countryName = Option(args, "--country", {}, &hasCountry);
-    const std::string cityName = Option(args, "--city", {}, &hasCity);
+    // Names are compared with the database's 8-bit text.
+    const std::string countryName = Utf8ToAnsi(Option(args, "--country", {}, &hasCountry));
+    const std::string cityName = Utf8ToAnsi(Option(args, "--city", {}, &hasCity));
     unsigned country = 0;
     if (hasCountry && !db.FindCountry(countryName, country)) {
         std::fprintf(stderr, "hvctl: no country named \"%s\"\n", countryName.c_str());

@@ -170,7 +170,7 @@ int RunTime(const Arguments& args)
     }
     int onlyCountry = -1;
     bool hasCountry = false;
-    const std::string countryName = Option(args, "--country", {}, &hasCountry);
+    const std::string countryName = Utf8ToAnsi(Option(args, "--country", {}, &hasCountry));
     if (hasCountry) {
         unsigned country = 0;
         if (!db.FindCountry(countryName, country)) {
@@ -181,10 +181,12 @@ int RunTime(const Arguments& args)
     }
 
     std::vector<std::string> allNames;
-    const auto places = FindPlaces(db, args[0], onlyCountry, allNames);
+    // Names are compared with the database's 8-bit text.
+    const std::string name = Utf8ToAnsi(args[0]);
+    const auto places = FindPlaces(db, name, onlyCountry, allNames);
     if (places.empty()) {
         std::stable_sort(allNames.begin(), allNames.end(), [&](const std::string& a, const std::string& b) {
-            return Distance(a, args[0]) < Distance(b, args[0]);
+            return Distance(a, name) < Distance(b, name);
         });
         allNames.erase(std::unique(allNames.begin(), allNames.end()), allNames.end());
         std::fprintf(stderr, "hvctl: no city or zone named \"%s\". Closest:\n", args[0].c_str());

@@ -3,6 +3,9 @@
 
 #include "Commands.h"
 
+#include "platform/Module.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -38,13 +41,32 @@ std::string Option(const Arguments& args, const std::string& flag, const std::st
     return fallback;
 }
 
-std::string AnsiToUtf8(const std::string& text)
-{
-    // Windows-1252's 0x80-0x9F; the rest of the upper half is Latin-1.
-    static const char16_t k80[32] = { 0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+namespace {
+
+// Windows-1252's 0x80-0x9F; the rest of the upper half is Latin-1.
+const char16_t k80[32] = { 0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
                                       0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178 };
+
+}
+
+std::string Utf8ToAnsi(const std::string& text)
+{
+    std::string out;
+    for (wchar_t c : Device::FromUtf8(text)) {
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out += char(c);
+            continue;
+        }
+        const auto* hit = std::find(std::begin(k80), std::end(k80), char16_t(c));
+        out += hit != std::end(k80) && c != 0xFFFD ? char(0x80 + (hit - k80)) : '?';
+    }
+    return out;
+}
+
+std::string AnsiToUtf8(const std::string& text)
+{
     std::string out;
     for (unsigned char c : text) {
         const unsigned code = c < 0x80 ? c : c < 0xA0 ? k80[c - 0x80] : c;
