@@ -204,9 +204,25 @@ BOOL TransparentBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcH
         return TRUE;
     const Surface& d = dst->Target();
     const Surface& so = src->Target();
-    const std::vector<int> columns = SourceColumns(s);
     const int db = d.BytesPerPixel(), sb = so.BytesPerPixel();
     const DWORD wanted = key & 0xFFFFFF;
+    if (db == 4 && sb == 4 && srcWidth == width && srcHeight == height) {
+        // Unscaled 32-bit rows: whole pixels compared in memory order (blue lowest).
+        const DWORD keyPixel = DWORD(GetBValue(key)) | (DWORD(GetGValue(key)) << 8) | (DWORD(GetRValue(key)) << 16);
+        const int count = s.visible.right - s.visible.left;
+        for (int dy = s.visible.top; dy < s.visible.bottom; ++dy) {
+            BYTE* out = d.At(s.visible.left, dy);
+            const BYTE* in = so.At(s.srcX + (s.visible.left - s.x), SourceRow(s, dy));
+            for (int i = 0; i < count; ++i) {
+                DWORD pixel;
+                std::memcpy(&pixel, in + i * 4, 4);
+                if ((pixel & 0xFFFFFF) != keyPixel)
+                    std::memcpy(out + i * 4, &pixel, 4);
+            }
+        }
+        return TRUE;
+    }
+    const std::vector<int> columns = SourceColumns(s);
     for (int dy = s.visible.top; dy < s.visible.bottom; ++dy) {
         BYTE* out = d.At(s.visible.left, dy);
         const BYTE* row = so.Row(SourceRow(s, dy));

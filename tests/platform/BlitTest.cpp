@@ -141,13 +141,23 @@ TEST(Blit, AlphaBlendIntoA24BitTargetAndItsFailures)
 
 TEST(Blit, TransparentBltSkipsTheKeyColour)
 {
-    TinyBitmap source(3, 2, 24);
-    PaintSource(source);
+    for (int bits : { 24, 32 }) {
+        SCOPED_TRACE(bits);
+        TinyBitmap source(3, 2, bits);
+        PaintSource(source);
+        TinyBitmap target(3, 2);
+        target.Fill(0x00FF00);
+        EXPECT_TRUE(TransparentBlt(target.Dc(), 0, 0, 3, 2, source.Dc(), 0, 0, 3, 2, RGB(255, 0, 255)));
+        EXPECT_EQ(target.Picture(kLegend), "rgb\n"
+                                           "#.g\n");
+        // Stretched, and cut by the destination's edge.
+        TinyBitmap wide(5, 2);
+        wide.Fill(0x00FF00);
+        EXPECT_TRUE(TransparentBlt(wide.Dc(), -1, 0, 6, 2, source.Dc(), 0, 0, 3, 2, RGB(255, 0, 255)));
+        EXPECT_EQ(wide.Picture(kLegend), "rggbb\n"
+                                         "#..gg\n");
+    }
     TinyBitmap target(3, 2);
-    target.Fill(0x00FF00);
-    EXPECT_TRUE(TransparentBlt(target.Dc(), 0, 0, 3, 2, source.Dc(), 0, 0, 3, 2, RGB(255, 0, 255)));
-    EXPECT_EQ(target.Picture(kLegend), "rgb\n"
-                                       "#.g\n");
     // Alpha is no part of the key.
     TinyBitmap keyed(1, 1);
     keyed.Set(0, 0, 0x7FFF00FF);
