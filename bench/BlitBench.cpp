@@ -100,6 +100,25 @@ void BM_AlphaBlend(benchmark::State& state)
 }
 BENCHMARK(BM_AlphaBlend)->Arg(255)->Arg(128);
 
+// The worst case: no pixel clear or opaque, so every one is computed.
+void BM_AlphaBlendAllTranslucent(benchmark::State& state)
+{
+    Surface source, target;
+    for (std::size_t i = 0; i < kBytes; i += 4) {
+        const BYTE a = BYTE(1 + (i / 4) % 254);
+        source.Bits()[i] = source.Bits()[i + 1] = source.Bits()[i + 2] = BYTE(a / 2);
+        source.Bits()[i + 3] = a;
+    }
+    std::memset(target.Bits(), 0x80, kBytes);
+    const BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
+    for (auto _ : state) {
+        AlphaBlend(target.Dc(), 0, 0, kWidth, kHeight, source.Dc(), 0, 0, kWidth, kHeight, blend);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes));
+}
+BENCHMARK(BM_AlphaBlendAllTranslucent);
+
 void BM_TransparentBlt(benchmark::State& state)
 {
     Surface source, target;

@@ -27,11 +27,11 @@ void PremultipliedLoop(BYTE* d, int db, const BYTE* s, const int* columns, int c
 {
     for (int i = 0; i < count; ++i, d += db) {
         const BYTE* p = s + (columns ? columns[i] : i) * 4;
+        DWORD pixel;
+        std::memcpy(&pixel, p, 4);
+        if (pixel == 0)
+            continue;
         if (k == 255) {
-            DWORD pixel;
-            std::memcpy(&pixel, p, 4);
-            if (pixel == 0)
-                continue;
             if (p[3] == 255) {
                 std::memcpy(d, p, std::size_t(db));
                 continue;
@@ -82,9 +82,10 @@ int PremultipliedSse2(BYTE* d, const BYTE* s, int count, unsigned k)
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+        // Clear source pixels leave the target as it is, whatever the constant.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF)
+            continue;
         if (k == 255) {
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF)
-                continue;
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaBits), alphaBits)) == 0xFFFF) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), src);
                 continue;
