@@ -1,4 +1,5 @@
 // The bit-block copies: plain, stretched, alpha-blended, colour-keyed, and gradient fills.
+#include "Blend.h"
 #include "GdiObjects.h"
 
 #include <algorithm>
@@ -8,13 +9,6 @@
 using namespace Device;
 
 namespace {
-
-// round(v / 255) for v in [0, 255 × 255 + 255], the same as (v + 127) / 255 without a divide.
-inline unsigned Div255(unsigned v)
-{
-    v += 128;
-    return (v + (v >> 8)) >> 8;
-}
 
 // A copy between two surfaces, in device pixels, both rectangles inside their surfaces.
 struct Area {
@@ -109,48 +103,6 @@ void CopyRows(const Surface& dst, const Surface& src, const Area& a)
     }
 }
 
-// Premultiplied source-over of one pixel whose channels are already scaled by the constant alpha.
-inline void Over(BYTE* d, int dstBytes, unsigned b, unsigned g, unsigned r, unsigned a)
-{
-    const unsigned rest = 255 - a;
-    d[0] = BYTE(std::min(255u, b + Div255(d[0] * rest)));
-    d[1] = BYTE(std::min(255u, g + Div255(d[1] * rest)));
-    d[2] = BYTE(std::min(255u, r + Div255(d[2] * rest)));
-    if (dstBytes == 4)
-        d[3] = BYTE(std::min(255u, a + Div255(d[3] * rest)));
-}
-
-void BlendPremultipliedRow(BYTE* d, int db, const BYTE* s, const int* columns, int count, unsigned constant)
-{
-    for (int i = 0; i < count; ++i, d += db) {
-        const BYTE* p = s + columns[i] * 4;
-        const unsigned a = p[3];
-        if (constant == 255) {
-            if (a == 255) {
-                CopyPixel(d, db, p, 4);
-            } else if (a != 0) {
-                Over(d, db, p[0], p[1], p[2], a);
-            }
-            continue;
-        }
-        Over(d, db, Div255(p[0] * constant), Div255(p[1] * constant), Div255(p[2] * constant), Div255(a * constant));
-    }
-}
-
-// Constant alpha only: dst = (src × k + dst × (255 − k)) rounded, every channel.
-void BlendConstantRow(BYTE* d, int db, const BYTE* s, int sb, const int* columns, int count, unsigned k)
-{
-    const unsigned rest = 255 - k;
-    for (int i = 0; i < count; ++i, d += db) {
-        const BYTE* p = s + columns[i] * sb;
-        d[0] = BYTE(Div255(p[0] * k + d[0] * rest));
-        d[1] = BYTE(Div255(p[1] * k + d[1] * rest));
-        d[2] = BYTE(Div255(p[2] * k + d[2] * rest));
-        if (db == 4)
-            d[3] = BYTE(Div255((sb == 4 ? p[3] : 0u) * k + d[3] * rest));
-    }
-}
-
 inline DWORD Rgb(const BYTE* p)
 {
     return DWORD(p[2]) | (DWORD(p[1]) << 8) | (DWORD(p[0]) << 16);
@@ -220,16 +172,20 @@ BOOL AlphaBlend(HDC dstHandle, int x, int y, int width, int height, HDC srcHandl
         return TRUE;
     const Surface& d = dst->Target();
     const Surface& so = src->Target();
-    const std::vector<int> columns = SourceColumns(s);
-    const int count = int(columns.size());
     const int db = d.BytesPerPixel(), sb = so.BytesPerPixel();
+    // Unscaled rows are runs of adjacent pixels; scaled ones go through a column table.
+    const bool unscaled = srcWidth == width && srcHeight == height;
+    const std::vector<int> columns = unscaled ? std::vector<int>() : SourceColumns(s);
+    const int* table = unscaled ? nullptr : columns.data();
+    const int count = int(s.visible.right - s.visible.left);
+    const int firstColumn = unscaled ? s.srcX + (s.visible.left - s.x) : 0;
     for (int dy = s.visible.top; dy < s.visible.bottom; ++dy) {
         BYTE* out = d.At(s.visible.left, dy);
-        const BYTE* row = so.Row(SourceRow(s, dy));
+        const BYTE* row = so.Row(SourceRow(s, dy)) + firstColumn * sb;
         if (perPixel)
-            BlendPremultipliedRow(out, db, row, columns.data(), count, constant);
+            BlendPremultiplied(out, db, row, table, count, constant);
         else
-            BlendConstantRow(out, db, row, sb, columns.data(), count, constant);
+            BlendConstant(out, db, row, sb, table, count, constant);
     }
     return TRUE;
 }
@@ -248,9 +204,25 @@ BOOL TransparentBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcH
         return TRUE;
     const Surface& d = dst->Target();
     const Surface& so = src->Target();
-    const std::vector<int> columns = SourceColumns(s);
     const int db = d.BytesPerPixel(), sb = so.BytesPerPixel();
     const DWORD wanted = key & 0xFFFFFF;
+    if (db == 4 && sb == 4 && srcWidth == width && srcHeight == height) {
+        // Unscaled 32-bit rows: whole pixels compared in memory order (blue lowest).
+        const DWORD keyPixel = DWORD(GetBValue(key)) | (DWORD(GetGValue(key)) << 8) | (DWORD(GetRValue(key)) << 16);
+        const int count = s.visible.right - s.visible.left;
+        for (int dy = s.visible.top; dy < s.visible.bottom; ++dy) {
+            BYTE* out = d.At(s.visible.left, dy);
+            const BYTE* in = so.At(s.srcX + (s.visible.left - s.x), SourceRow(s, dy));
+            for (int i = 0; i < count; ++i) {
+                DWORD pixel;
+                std::memcpy(&pixel, in + i * 4, 4);
+                if ((pixel & 0xFFFFFF) != keyPixel)
+                    std::memcpy(out + i * 4, &pixel, 4);
+            }
+        }
+        return TRUE;
+    }
+    const std::vector<int> columns = SourceColumns(s);
     for (int dy = s.visible.top; dy < s.visible.bottom; ++dy) {
         BYTE* out = d.At(s.visible.left, dy);
         const BYTE* row = so.Row(SourceRow(s, dy));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -42,7 +43,13 @@ struct FontFile {
 // The file fontconfig picks for a family and weight; falls back to its default sans face.
 bool ResolveFile(const std::wstring& name, LONG weight, FontFile* file)
 {
-    static const bool ready = FcInit();
+    static const bool ready = [] {
+        if (!FcInit())
+            return false;
+        // Hands fontconfig's own tables back at exit, so leak checks see only ours.
+        std::atexit(FcFini);
+        return true;
+    }();
     if (!ready)
         return false;
     FcPattern* pattern = FcPatternCreate();

@@ -142,8 +142,8 @@ int StripPrefixes(std::wstring* text)
     return underline;
 }
 
-// Breaks one paragraph into lines no wider than `width`: after spaces when possible,
-// between characters when a word alone is too wide. Spaces at a break are dropped.
+// Breaks one paragraph into lines no wider than `width` after spaces; a word wider than
+// `width` gets a line of its own. Spaces at a break are dropped.
 void Wrap(FontFace& face, const std::wstring& paragraph, int width, std::vector<std::wstring>* lines)
 {
     if (paragraph.empty()) {
@@ -166,6 +166,11 @@ void Wrap(FontFace& face, const std::wstring& paragraph, int width, std::vector<
         if (end < n && lastBreak != std::wstring::npos && lastBreak > start) {
             cut = lastBreak;
             next = lastBreak + 1;
+        } else if (end < n) {
+            // A word wider than the line is not split: it takes the line alone and overflows.
+            while (cut < n && paragraph[cut] != L' ')
+                ++cut;
+            next = cut;
         }
         while (cut > start && paragraph[cut - 1] == L' ')
             --cut;

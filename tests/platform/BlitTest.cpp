@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -140,13 +141,23 @@ TEST(Blit, AlphaBlendIntoA24BitTargetAndItsFailures)
 
 TEST(Blit, TransparentBltSkipsTheKeyColour)
 {
-    TinyBitmap source(3, 2, 24);
-    PaintSource(source);
+    for (int bits : { 24, 32 }) {
+        SCOPED_TRACE(bits);
+        TinyBitmap source(3, 2, bits);
+        PaintSource(source);
+        TinyBitmap target(3, 2);
+        target.Fill(0x00FF00);
+        EXPECT_TRUE(TransparentBlt(target.Dc(), 0, 0, 3, 2, source.Dc(), 0, 0, 3, 2, RGB(255, 0, 255)));
+        EXPECT_EQ(target.Picture(kLegend), "rgb\n"
+                                           "#.g\n");
+        // Stretched, and cut by the destination's edge.
+        TinyBitmap wide(5, 2);
+        wide.Fill(0x00FF00);
+        EXPECT_TRUE(TransparentBlt(wide.Dc(), -1, 0, 6, 2, source.Dc(), 0, 0, 3, 2, RGB(255, 0, 255)));
+        EXPECT_EQ(wide.Picture(kLegend), "rggbb\n"
+                                         "#..gg\n");
+    }
     TinyBitmap target(3, 2);
-    target.Fill(0x00FF00);
-    EXPECT_TRUE(TransparentBlt(target.Dc(), 0, 0, 3, 2, source.Dc(), 0, 0, 3, 2, RGB(255, 0, 255)));
-    EXPECT_EQ(target.Picture(kLegend), "rgb\n"
-                                       "#.g\n");
     // Alpha is no part of the key.
     TinyBitmap keyed(1, 1);
     keyed.Set(0, 0, 0x7FFF00FF);
@@ -182,6 +193,43 @@ TEST(Blit, GradientFillRunsFromTheFirstColour)
             const int x = row.mode == GRADIENT_FILL_RECT_H ? int(i) : 0;
             const int y = row.mode == GRADIENT_FILL_RECT_H ? 0 : int(i);
             EXPECT_EQ(target.At(x, y), row.pixels[i]) << "pixel " << i;
+        }
+    }
+}
+
+TEST(Blit, AlphaBlendOfWideRowsFollowsTheFormula)
+{
+    // Every alpha value over a varied background, wide enough for the four-pixel path;
+    // the expected pixels come straight from the rounding rule.
+    auto div255 = [](unsigned v) { return (v + 127) / 255; };
+    for (BYTE constant : { BYTE(255), BYTE(200), BYTE(1) }) {
+        for (bool perPixel : { true, false }) {
+            SCOPED_TRACE(::testing::Message() << "constant " << int(constant) << (perPixel ? " per pixel" : ""));
+            TinyBitmap source(257, 1), target(257, 1);
+            std::vector<DWORD> expected;
+            for (int x = 0; x < 257; ++x) {
+                const unsigned a = unsigned(x % 256);
+                const unsigned s[4] = { a * 3 / 4, a / 2, a, a }; // premultiplied: no channel above alpha
+                const unsigned d[4] = { unsigned(x * 7 % 256), unsigned(x * 13 % 256), 255u - a, unsigned(x % 3) * 100 };
+                source.Set(x, 0, s[0] | (s[1] << 8) | (s[2] << 16) | (s[3] << 24));
+                target.Set(x, 0, d[0] | (d[1] << 8) | (d[2] << 16) | (d[3] << 24));
+                DWORD pixel = 0;
+                for (int c = 0; c < 4; ++c) {
+                    unsigned v;
+                    if (perPixel) {
+                        const unsigned scaled = div255(s[c] * constant), alpha = div255(s[3] * constant);
+                        v = std::min(255u, scaled + div255(d[c] * (255 - alpha)));
+                    } else {
+                        v = div255(s[c] * constant + d[c] * (255u - constant));
+                    }
+                    pixel |= DWORD(v) << (8 * c);
+                }
+                expected.push_back(pixel);
+            }
+            ASSERT_TRUE(AlphaBlend(target.Dc(), 0, 0, 257, 1, source.Dc(), 0, 0, 257, 1,
+                                   BLENDFUNCTION { AC_SRC_OVER, 0, constant, BYTE(perPixel ? AC_SRC_ALPHA : 0) }));
+            for (int x = 0; x < 257; ++x)
+                ASSERT_EQ(target.At(x, 0), expected[std::size_t(x)]) << "x " << x << std::hex << " got " << target.At(x, 0);
         }
     }
 }

@@ -205,7 +205,8 @@ TEST_F(TextTest, LineBreaksAndWordWrapping)
         { "single line drops breaks", L"one\r\ntwo", DT_SINGLELINE, 0, { L"onetwo" } },
         { "wrap at the last space that fits", L"aaa bbb ccc", DT_WORDBREAK, twoWords, { L"aaa bbb", L"ccc" } },
         { "spaces at a break vanish", L"aaa    bbb", DT_WORDBREAK, Width(L"aaa "), { L"aaa", L"bbb" } },
-        { "a long word breaks between characters", L"abcdef", DT_WORDBREAK, Width(L"abc"), { L"abc", L"def" } },
+        { "a long word keeps a line of its own", L"ab cdefgh ij", DT_WORDBREAK, Width(L"ab cd"),
+          { L"ab", L"cdefgh", L"ij" } },
         { "empty lines are kept", L"a\r\n\r\nb", DT_WORDBREAK, 0, { L"a", L"b" } },
         { "wrapping inside paragraphs", L"aaa bbb\r\nc", DT_WORDBREAK, Width(L"aaa"), { L"aaa", L"bbb", L"c" } },
     };
@@ -232,6 +233,12 @@ TEST_F(TextTest, CalcRectMeasuresWithoutDrawing)
     EXPECT_EQ(r.right, 5 + Width(L"aaa bbb"));
     EXPECT_TRUE(Device::RecordedTexts().empty());
     EXPECT_FALSE(TouchedOutside(RECT { 0, 0, 0, 0 }));
+
+    // A word wider than the rectangle widens it.
+    RECT narrow { 0, 0, Width(L"ab"), 1 };
+    DrawTextW(Dc(), L"ab Horavista", -1, &narrow, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_EQ(narrow.right, Width(L"Horavista"));
+    EXPECT_EQ(narrow.bottom, 2 * LineHeight());
 
     RECT single { 0, 0, 1, 1 };
     DrawTextW(Dc(), L"Horavista", -1, &single, DT_SINGLELINE | DT_CALCRECT);

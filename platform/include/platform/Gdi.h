@@ -156,8 +156,9 @@ HGDIOBJ GetStockObject(int which);
 // ---- Drawing --------------------------------------------------------------------------
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
-// Outline with the current pen and inside with the current brush. A null pen leaves the
-// right and bottom edge unfilled, as the phone's GDI does.
+// Outline with the current pen and inside with the current brush. A pen wider than one
+// pixel grows inwards from the edge. A null pen leaves the right and bottom edge
+// unfilled, as the phone's GDI does.
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 // Draws from the current position up to, but not including, (x, y).

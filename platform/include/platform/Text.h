@@ -95,7 +95,7 @@ constexpr UINT DT_END_ELLIPSIS = 0x8000;
 // Lays out and draws text in `rect`; `count` −1 means up to the terminator.
 // Lines break at "\r\n", "\n" and "\r" (unless DT_SINGLELINE) and, with DT_WORDBREAK,
 // after spaces where the next word would pass the right edge; a word wider than the
-// rectangle is broken between characters. DT_END_ELLIPSIS cuts a line too wide and ends it
+// rectangle is not split but stands on its own line (and is clipped). DT_END_ELLIPSIS cuts a line too wide and ends it
 // with "...". Without DT_NOPREFIX, "&x" underlines x and "&&" draws "&". DT_CALCRECT draws
 // nothing and sets the rectangle's right and bottom to the text's extent.
 // Returns the height of the text; with DT_VCENTER or DT_BOTTOM, the offset from the top of

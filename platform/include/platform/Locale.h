@@ -1,0 +1,66 @@
+#pragma once
+// The device's locale and code pages: dates and times formatted with a picture in the
+// locale's language (month and day names from the host's locale data), and conversion
+// between the device's 8-bit ANSI code page and wide text.
+//
+// The device defaults to UI language and locale 1049 (Russian, ru-RU) and ANSI code page
+// 1251; HORAVISTA_LANG=<LCID> (e.g. 1033) sets the UI language and locale for a run.
+// Any thread may call these.
+
+#include "platform/Clock.h"
+
+using LCID = DWORD;
+using LANGID = WORD;
+using UINT = std::uint32_t;
+
+constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+
+LCID GetUserDefaultLCID();
+LANGID GetUserDefaultUILanguage();
+
+// Date pictures: d, dd (day), ddd, dddd (abbreviated and full day name), M, MM (month),
+// MMM, MMMM (abbreviated and full month name), yy, yyyy (year); text in single quotes
+// is copied ('' is a quote; an unclosed quote runs to the end). A month name is in the
+// form that goes with a day number when the picture has one ("13 декабря"), else the form
+// that stands alone ("Декабрь 2026"); a name that starts the text is capitalised.
+//   "MMM dd yyyy'" on 13 Dec 2026: ru-RU "Дек. 13 2026", en-US "Dec 13 2026"
+// With a null picture, DATE_SHORTDATE or DATE_LONGDATE picks the locale's own form.
+constexpr DWORD DATE_SHORTDATE = 0x1;
+constexpr DWORD DATE_LONGDATE = 0x2;
+
+// Writes the text and a terminator; returns the characters written, terminator included.
+// With size 0 returns the size needed. 0 on failure (bad date, buffer too small).
+int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, const WCHAR* picture, WCHAR* text, int size);
+
+// Time pictures: h, hh (12-hour), H, HH (24-hour), m, mm, s, ss, t, tt (AM/PM marker).
+// With a null picture, the locale's own form: "HH:mm:ss" in ru-RU, "h:mm:ss a" in en-US.
+// The flags then remove the seconds, remove the marker, or force 24-hour hours.
+constexpr DWORD TIME_NOSECONDS = 0x2;
+constexpr DWORD TIME_NOTIMEMARKER = 0x4;
+constexpr DWORD TIME_FORCE24HOURFORMAT = 0x8;
+
+int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, const WCHAR* picture, WCHAR* text, int size);
+
+// Code pages: CP_ACP is the device's ANSI code page; single-byte Windows code pages
+// (1250–1258) and CP_UTF8 are known.
+constexpr UINT CP_ACP = 0;
+constexpr UINT CP_UTF8 = 65001;
+
+UINT GetACP();
+
+// `count` −1 converts up to and including the terminator. Returns the characters written
+// (or needed, when `size` is 0); 0 on failure.
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int count, WCHAR* wide, int size);
+// Characters the code page cannot hold become `defaultChar` (default "?"); *usedDefault
+// tells whether that happened.
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int count, char* text, int size,
+                        const char* defaultChar, BOOL* usedDefault);
+
+namespace Device {
+
+// Device settings, for the device profile and tests.
+void SetLocale(LCID locale); // UI language and locale together
+void SetAnsiCodePage(UINT codePage);
+
+}
