@@ -1,5 +1,6 @@
 // Date and time pictures and code pages: the one door to ICU.
 #include "platform/Locale.h"
+#include "platform/DeviceProfile.h"
 
 #include "platform/Module.h"
 
@@ -27,16 +28,15 @@ bool g_settingsRead = false;
 LCID g_locale = 1049;
 UINT g_codePage = 1251;
 
+// The device profile's locale and code page (HORAVISTA_LANG applied), unless set since.
 void ReadSettings()
 {
     if (g_settingsRead)
         return;
     g_settingsRead = true;
-    if (const char* lang = std::getenv("HORAVISTA_LANG"); lang && *lang) {
-        const unsigned long value = std::strtoul(lang, nullptr, 0);
-        if (value > 0 && value <= 0xFFFF)
-            g_locale = LCID(value);
-    }
+    const DeviceProfile& profile = CurrentProfile();
+    g_locale = LCID(profile.locale);
+    g_codePage = profile.codePage;
 }
 
 LCID DeviceLocale()
@@ -331,6 +331,7 @@ int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, const WCHAR
 UINT GetACP()
 {
     std::lock_guard lock(g_settingsLock);
+    ReadSettings();
     return g_codePage;
 }
 

@@ -3,8 +3,9 @@
 // locale's language (month and day names from the host's locale data), and conversion
 // between the device's 8-bit ANSI code page and wide text.
 //
-// The device defaults to UI language and locale 1049 (Russian, ru-RU) and ANSI code page
-// 1251; HORAVISTA_LANG=<LCID> (e.g. 1033) sets the UI language and locale for a run.
+// Locale and code page come from the device profile: by default 1049 (Russian, ru-RU) and
+// ANSI code page 1251; HORAVISTA_LANG=<LCID> (e.g. 1033) sets the UI language and locale for
+// a run, with the code page of that language (1252 for English).
 // Any thread may call these.
 
 #include "platform/Clock.h"
