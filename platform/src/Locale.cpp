@@ -401,13 +401,14 @@ namespace Device {
 void SetLocale(LCID locale)
 {
     std::lock_guard lock(g_settingsLock);
-    g_settingsRead = true;
+    ReadSettings();
     g_locale = locale;
 }
 
 void SetAnsiCodePage(UINT codePage)
 {
     std::lock_guard lock(g_settingsLock);
+    ReadSettings(); // so the profile's value cannot replace this one later
     g_codePage = codePage;
 }
 
