@@ -29,7 +29,7 @@ struct QueueOwner {
         for (auto& sent : it->second->sent)
             sent->done = true;
         queues.erase(it);
-        SyncSignal().notify_all();
+        WakeAll();
     }
 };
 
@@ -100,6 +100,8 @@ void WaitForWork(HWND window, UINT first, UINT last)
     if (ready)
         return;
     const DWORD wait = DeviceClock::IsFixed() ? INFINITE : UntilNextTimer(me, GetTickCount());
+    if (BackendWait(lock, wait))
+        return;
     if (wait == INFINITE)
         SyncSignal().wait(lock);
     else
@@ -151,7 +153,7 @@ bool HandleIncomingSent()
         std::lock_guard lock(SyncLock());
         sent->result = result;
         sent->done = true;
-        SyncSignal().notify_all();
+        WakeAll();
         handled = true;
     }
 }
@@ -186,7 +188,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     auto sent = std::make_shared<SentMessage>(SentMessage { window, message, wParam, lParam });
     owner->second->sent.push_back(sent);
-    SyncSignal().notify_all();
+    WakeAll();
     // While waiting, answer what others send to this thread, so two threads sending to
     // each other cannot lock up.
     while (!sent->done) {
@@ -215,7 +217,7 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (!queue.alive)
         return FALSE;
     queue.posted.push_back(MSG { window, message, wParam, lParam, GetTickCount(), POINT {} });
-    SyncSignal().notify_all();
+    WakeAll();
     return TRUE;
 }
 
@@ -288,7 +290,9 @@ LRESULT DispatchMessageW(const MSG* msg)
 {
     if (!msg || !msg->hwnd)
         return 0;
-    return CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    const LRESULT result = CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    BackendPresent();
+    return result;
 }
 
 void PostQuitMessage(int exitCode)
@@ -297,7 +301,7 @@ void PostQuitMessage(int exitCode)
     ThreadQueue& queue = CurrentQueue();
     queue.quit = true;
     queue.quitCode = exitCode;
-    SyncSignal().notify_all();
+    WakeAll();
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, void* callback)
@@ -310,7 +314,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, void* callback)
     auto& timers = Windows().timers;
     std::erase_if(timers, [&](const Timer& t) { return t.window == window && t.id == id; });
     timers.push_back(Timer { window, id, milliseconds, GetTickCount() + milliseconds });
-    SyncSignal().notify_all();
+    WakeAll();
     return id;
 }
 

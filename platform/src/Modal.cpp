@@ -58,6 +58,6 @@ BOOL EndDialog(HWND page, INT_PTR result)
     w->modalResult = result;
     // Wake the page's loop: the end needs no message of its own.
     CurrentQueue().posted.push_back(MSG { nullptr, WM_NULL, 0, 0, 0, POINT {} });
-    SyncSignal().notify_all();
+    WakeAll();
     return TRUE;
 }

@@ -199,7 +199,7 @@ BOOL DestroyWindow(HWND window)
     if (!IsRectEmpty(&area))
         InvalidateArea(area);
     // Senders waiting on these windows get 0 from the queue's next look.
-    SyncSignal().notify_all();
+    WakeAll();
     return TRUE;
 }
 
