@@ -85,6 +85,8 @@ int main(int argc, char** argv)
         Device::RunUntilIdle();
         const bool saved = Device::SaveScreenPng(png ? png : "device-demo.png");
         std::printf("headless: %s\n", saved ? (png ? png : "device-demo.png") : "could not write the screenshot");
+        window.Destroy();
+        UnregisterClassW(L"DeviceDemo", nullptr);
         return saved ? 0 : 1;
     }
     MSG msg;
@@ -92,6 +94,7 @@ int main(int argc, char** argv)
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    UnregisterClassW(L"DeviceDemo", nullptr);
     Device::CloseDisplay();
     return 0;
 }

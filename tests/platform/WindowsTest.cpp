@@ -249,4 +249,8 @@ TEST_F(Windows, PaintingReachesTheScreenClippedAndInOrder)
     DestroyWindow(child);
     Pump();
     EXPECT_EQ(pixel(15, 15), RGB(255, 0, 0)); // uncovered and repainted
+    DestroyWindow(back);
+    made.clear();
+    UnregisterClassW(L"TestRed", nullptr);
+    UnregisterClassW(L"TestBlue", nullptr);
 }

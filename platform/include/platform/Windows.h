@@ -158,7 +158,8 @@ constexpr int GET_Y_LPARAM(LPARAM l) { return short(HIWORD(std::uintptr_t(l))); 
 
 // ---- Classes and windows --------------------------------------------------------------
 
-// Fails (0) when the class is already registered.
+// Fails (0) when the class is already registered. The class owns its background brush from
+// then on and deletes it when unregistered.
 ATOM RegisterClassW(const WNDCLASSW* windowClass);
 BOOL UnregisterClassW(const WCHAR* className, HANDLE instance);
 
