@@ -4,6 +4,7 @@
 #include "WindowTable.h"
 
 #include "platform/Clock.h"
+#include "platform/Registry.h"
 #include "platform/Threads.h"
 
 #include <algorithm>
@@ -99,7 +100,14 @@ void WaitForWork(HWND window, UINT first, UINT last)
         || (InRange(WM_TIMER, first, last) && NextDueTimer(window, me, GetTickCount()));
     if (ready)
         return;
-    const DWORD wait = DeviceClock::IsFixed() ? INFINITE : UntilNextTimer(me, GetTickCount());
+    DWORD wait = INFINITE;
+    if (!DeviceClock::IsFixed()) {
+        // Wake for the next timer, and at the next minute for the clock value.
+        SYSTEMTIME utc {};
+        GetSystemTime(&utc);
+        const DWORD toMinute = DWORD(60'000 - (utc.wSecond * 1000 + utc.wMilliseconds));
+        wait = std::min(UntilNextTimer(me, GetTickCount()), toMinute);
+    }
     if (BackendWait(lock, wait))
         return;
     if (wait == INFINITE)
@@ -225,6 +233,8 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove)
 {
     if (!msg)
         return FALSE;
+    if (MinuteChanged())
+        UpdateClockValue(); // posts the "Time" notifications
     HandleIncomingSent();
     std::lock_guard lock(SyncLock());
     ThreadQueue& queue = CurrentQueue();
