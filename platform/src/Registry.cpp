@@ -630,6 +630,30 @@ void ReloadRegistry()
     registry.loaded = false;
 }
 
+namespace {
+
+bool SetValue(HKEY root, const wchar_t* key, const wchar_t* name, DWORD type, const void* data, DWORD size)
+{
+    HKEY opened = nullptr;
+    if (RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr) != ERROR_SUCCESS)
+        return false;
+    const LONG error = RegSetValueExW(opened, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(opened);
+    return error == ERROR_SUCCESS;
+}
+
+}
+
+bool RegistrySetDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD value)
+{
+    return SetValue(root, key, name, REG_DWORD, &value, sizeof value);
+}
+
+bool RegistrySetString(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& value)
+{
+    return SetValue(root, key, name, REG_SZ, value.c_str(), DWORD((value.size() + 1) * sizeof(WCHAR)));
+}
+
 DWORD RegistryDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD fallback)
 {
     HKEY opened = nullptr;

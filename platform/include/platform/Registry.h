@@ -88,7 +88,11 @@ std::string RegistryFile();
 // folder that changed).
 void ReloadRegistry();
 
-// Convenience for the device's own code and tests: a DWORD or string value, or the fallback.
+// Convenience for the device's own code, servers registering themselves, and tests: a DWORD
+// or string value (creating the key), or the value read back (the fallback when missing or
+// of another type).
+bool RegistrySetDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD value);
+bool RegistrySetString(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& value);
 DWORD RegistryDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD fallback);
 std::wstring RegistryString(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& fallback);
 
