@@ -7,6 +7,7 @@
 #include "Sync.h"
 #include "WindowTable.h"
 #include "backend/Backend.h"
+#include "shell/ShellInternal.h"
 
 #include <atomic>
 #include <cstdio>
@@ -121,11 +122,15 @@ HWND WindowFromPoint(POINT point)
 
 void KeyDown(WPARAM key)
 {
+    if (ShellRouteKey(key, true))
+        return; // a soft key, or Back taken over by the menu bar
     PostMessageW(KeyTarget(), WM_KEYDOWN, key, 1);
 }
 
 void KeyUp(WPARAM key)
 {
+    if (ShellRouteKey(key, false))
+        return;
     PostMessageW(KeyTarget(), WM_KEYUP, key, LPARAM(0xC0000001u));
 }
 

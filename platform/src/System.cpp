@@ -1,10 +1,15 @@
 #include "platform/System.h"
 #include "platform/DeviceProfile.h"
+#include "platform/Shell.h"
 
 #include <cwchar>
 
 BOOL SystemParametersInfoW(UINT action, UINT size, void* buffer, UINT)
 {
+    if (action == SPI_GETWORKAREA && buffer) {
+        *static_cast<RECT*>(buffer) = Device::WorkArea();
+        return TRUE;
+    }
     if (action != SPI_GETPLATFORMTYPE || !buffer)
         return FALSE;
     const std::wstring& type = CurrentProfile().platformType;

@@ -2,6 +2,7 @@
 
 #include "Sync.h"
 #include "WindowTable.h"
+#include "shell/ShellInternal.h"
 
 #include "platform/Threads.h"
 
@@ -448,6 +449,7 @@ BOOL SetForegroundWindow(HWND window)
         if (previous)
             SendMessageW(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
         SendMessageW(window, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
+        ShellForegroundChanged(); // the task bar shows the new title
     }
     return TRUE;
 }
