@@ -3,6 +3,7 @@
 // few clock ticks on a fixed clock and writes the screen to a PNG.
 //
 //   device-demo                       an SDL window when there is a display
+//   device-demo --quit-after 1500     the same, closing itself after 1.5 s (a smoke test)
 //   device-demo --png demo.png        headless: three ticks, then the screenshot
 
 #include "platform/CWindow.h"
@@ -12,10 +13,13 @@
 #include "platform/Text.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
+
+constexpr UINT_PTR kQuitTimer = 2;
 
 class CDemoWindow final : public CWindow {
 protected:
@@ -23,7 +27,12 @@ protected:
     {
         switch (message) {
         case WM_CREATE: SetTimer(Handle(), 1, 1000, nullptr); return 0;
-        case WM_TIMER: InvalidateRect(Handle(), nullptr, TRUE); return 0;
+        case WM_TIMER:
+            if (wParam == kQuitTimer)
+                DestroyWindow(Handle());
+            else
+                InvalidateRect(Handle(), nullptr, TRUE);
+            return 0;
         case WM_LBUTTONDOWN: m_marker = POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) }; InvalidateRect(Handle(), nullptr, TRUE); return 0;
         case WM_KEYUP: if (wParam == VK_ESCAPE) DestroyWindow(Handle()); return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;
@@ -62,9 +71,12 @@ private:
 int main(int argc, char** argv)
 {
     const char* png = argc == 3 && std::strcmp(argv[1], "--png") == 0 ? argv[2] : nullptr;
+    const UINT quitAfter = argc == 3 && std::strcmp(argv[1], "--quit-after") == 0 ? UINT(std::atoi(argv[2])) : 0;
     if (png)
         setenv("HORAVISTA_VIDEO", "headless", 1);
     const std::string backend = Device::OpenDisplay();
+    std::printf("back-end: %s\n", backend.c_str());
+    std::fflush(stdout);
     const DeviceProfile& profile = CurrentProfile();
 
     CWindow::RegisterWindowClass(L"DeviceDemo", CreateSolidBrush(RGB(20, 40, 90)));
@@ -89,6 +101,8 @@ int main(int argc, char** argv)
         UnregisterClassW(L"DeviceDemo", nullptr);
         return saved ? 0 : 1;
     }
+    if (quitAfter)
+        SetTimer(window.Handle(), kQuitTimer, quitAfter, nullptr);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);

@@ -2,6 +2,7 @@
 #include "platform/Module.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 #include <dlfcn.h>
@@ -189,7 +190,13 @@ namespace Device {
 
 std::string SystemFolder()
 {
-    return DeviceFolder() + "Windows/";
+    if (const char* dir = std::getenv("HORAVISTA_SYSTEM_DIR"); dir && *dir) {
+        std::string folder = dir;
+        return folder.back() == '/' ? folder : folder + '/';
+    }
+    std::string self = ToUtf8(ModulePathOf(reinterpret_cast<const void*>(&SystemFolder)));
+    self.erase(self.find_last_of('/') + 1);
+    return self + "Windows/";
 }
 
 std::string LibraryPath(const std::wstring& path)

@@ -321,6 +321,9 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, void* callback)
     std::lock_guard lock(SyncLock());
     if (!FindWindowObject(window))
         return 0;
+    // As on the phone, no timer runs faster than every 10 ms (a 0 ms one would never let a
+    // message loop go idle).
+    milliseconds = std::max<UINT>(milliseconds, 10);
     auto& timers = Windows().timers;
     std::erase_if(timers, [&](const Timer& t) { return t.window == window && t.id == id; });
     timers.push_back(Timer { window, id, milliseconds, GetTickCount() + milliseconds });

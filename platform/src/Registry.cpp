@@ -388,43 +388,47 @@ void MarkDeleted(Node& node)
         MarkDeleted(*child);
 }
 
+// Runs `body(registry, node)` on the key's node under the lock; the handle's error when it
+// names no live key.
+template<typename Body>
+LONG OnKey(HKEY key, Body body)
+{
+    auto& registry = State();
+    std::lock_guard guard(registry.lock);
+    LONG error = ERROR_SUCCESS;
+    const auto node = Resolve(registry, key, error);
+    return node ? body(registry, node) : error;
+}
+
 }
 
 LONG RegOpenKeyExW(HKEY key, const WCHAR* subKey, DWORD, DWORD, HKEY* result)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
-    auto& registry = State();
-    std::lock_guard guard(registry.lock);
-    LONG error = ERROR_SUCCESS;
-    auto node = Resolve(registry, key, error);
-    if (!node)
-        return error;
-    node = Descend(node, SplitPath(subKey), false);
-    if (!node)
-        return ERROR_FILE_NOT_FOUND;
-    *result = new RegistryKey { node };
-    return ERROR_SUCCESS;
+    return OnKey(key, [&](Registry&, std::shared_ptr<Node> node) {
+        node = Descend(node, SplitPath(subKey), false);
+        if (!node)
+            return ERROR_FILE_NOT_FOUND;
+        *result = new RegistryKey { node };
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegCreateKeyExW(HKEY key, const WCHAR* subKey, DWORD, WCHAR*, DWORD, DWORD, void*, HKEY* result, DWORD* disposition)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
-    auto& registry = State();
-    std::lock_guard guard(registry.lock);
-    LONG error = ERROR_SUCCESS;
-    auto node = Resolve(registry, key, error);
-    if (!node)
-        return error;
-    bool created = false;
-    node = Descend(node, SplitPath(subKey), true, &created);
-    if (created)
-        Save(registry);
-    if (disposition)
-        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    *result = new RegistryKey { node };
-    return ERROR_SUCCESS;
+    return OnKey(key, [&](Registry& registry, std::shared_ptr<Node> node) {
+        bool created = false;
+        node = Descend(node, SplitPath(subKey), true, &created);
+        if (created)
+            Save(registry);
+        if (disposition)
+            *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        *result = new RegistryKey { node };
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegCloseKey(HKEY key)
@@ -441,66 +445,54 @@ LONG RegCloseKey(HKEY key)
 
 LONG RegQueryValueExW(HKEY key, const WCHAR* name, DWORD*, DWORD* type, BYTE* data, DWORD* size)
 {
-    auto& registry = State();
-    std::lock_guard guard(registry.lock);
-    LONG error = ERROR_SUCCESS;
-    const auto node = Resolve(registry, key, error);
-    if (!node)
-        return error;
-    const auto it = node->values.find(name ? name : L"");
-    if (it == node->values.end())
-        return ERROR_FILE_NOT_FOUND;
-    const Value& value = it->second;
-    if (type)
-        *type = value.type;
-    const DWORD needed = DWORD(value.data.size());
-    if (!size)
-        return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
-    if (!data) {
+    return OnKey(key, [&](Registry&, const std::shared_ptr<Node>& node) {
+        const auto it = node->values.find(name ? name : L"");
+        if (it == node->values.end())
+            return ERROR_FILE_NOT_FOUND;
+        const Value& value = it->second;
+        if (type)
+            *type = value.type;
+        const DWORD needed = DWORD(value.data.size());
+        if (!size)
+            return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+        if (!data) {
+            *size = needed;
+            return ERROR_SUCCESS;
+        }
+        if (*size < needed) {
+            *size = needed;
+            return ERROR_MORE_DATA;
+        }
+        std::copy(value.data.begin(), value.data.end(), data);
         *size = needed;
         return ERROR_SUCCESS;
-    }
-    if (*size < needed) {
-        *size = needed;
-        return ERROR_MORE_DATA;
-    }
-    std::copy(value.data.begin(), value.data.end(), data);
-    *size = needed;
-    return ERROR_SUCCESS;
+    });
 }
 
 LONG RegSetValueExW(HKEY key, const WCHAR* name, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
     if ((!data && size) || (type == REG_DWORD && size != 4))
         return ERROR_INVALID_PARAMETER;
-    auto& registry = State();
-    std::lock_guard guard(registry.lock);
-    LONG error = ERROR_SUCCESS;
-    const auto node = Resolve(registry, key, error);
-    if (!node)
-        return error;
-    Value& value = node->values[name ? name : L""];
-    value.type = type;
-    value.data.assign(data, data + size);
-    value.isVolatile = false;
-    Save(registry);
-    Notify(registry, node, name ? name : L"");
-    return ERROR_SUCCESS;
+    return OnKey(key, [&](Registry& registry, const std::shared_ptr<Node>& node) {
+        Value& value = node->values[name ? name : L""];
+        value.type = type;
+        value.data.assign(data, data + size);
+        value.isVolatile = false;
+        Save(registry);
+        Notify(registry, node, name ? name : L"");
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegDeleteValueW(HKEY key, const WCHAR* name)
 {
-    auto& registry = State();
-    std::lock_guard guard(registry.lock);
-    LONG error = ERROR_SUCCESS;
-    const auto node = Resolve(registry, key, error);
-    if (!node)
-        return error;
-    if (node->values.erase(name ? name : L"") == 0)
-        return ERROR_FILE_NOT_FOUND;
-    Save(registry);
-    Notify(registry, node, name ? name : L"");
-    return ERROR_SUCCESS;
+    return OnKey(key, [&](Registry& registry, const std::shared_ptr<Node>& node) {
+        if (node->values.erase(name ? name : L"") == 0)
+            return ERROR_FILE_NOT_FOUND;
+        Save(registry);
+        Notify(registry, node, name ? name : L"");
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegDeleteKeyW(HKEY key, const WCHAR* subKey)
@@ -508,32 +500,26 @@ LONG RegDeleteKeyW(HKEY key, const WCHAR* subKey)
     auto parts = SplitPath(subKey);
     if (parts.empty())
         return ERROR_INVALID_PARAMETER;
-    auto& registry = State();
-    std::lock_guard guard(registry.lock);
-    LONG error = ERROR_SUCCESS;
-    auto node = Resolve(registry, key, error);
-    if (!node)
-        return error;
     const std::wstring last = parts.back();
     parts.pop_back();
-    node = Descend(node, parts, false);
-    if (!node)
-        return ERROR_FILE_NOT_FOUND;
-    const auto it = node->keys.find(last);
-    if (it == node->keys.end())
-        return ERROR_FILE_NOT_FOUND;
-    MarkDeleted(*it->second);
-    node->keys.erase(it);
-    Save(registry);
-    return ERROR_SUCCESS;
+    return OnKey(key, [&](Registry& registry, std::shared_ptr<Node> node) {
+        node = Descend(node, parts, false);
+        if (!node)
+            return ERROR_FILE_NOT_FOUND;
+        const auto it = node->keys.find(last);
+        if (it == node->keys.end())
+            return ERROR_FILE_NOT_FOUND;
+        MarkDeleted(*it->second);
+        node->keys.erase(it);
+        Save(registry);
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegFlushKey(HKEY key)
 {
-    auto& registry = State();
-    std::lock_guard guard(registry.lock);
-    LONG error = ERROR_SUCCESS;
-    return Resolve(registry, key, error) ? ERROR_SUCCESS : error; // every change is already on disk
+    // Every change is already on disk.
+    return OnKey(key, [](Registry&, const std::shared_ptr<Node>&) { return ERROR_SUCCESS; });
 }
 
 HRESULT RegistryNotifyWindow(HKEY root, const WCHAR* subKey, const WCHAR* valueName, HWND__* window, UINT message,

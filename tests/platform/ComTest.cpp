@@ -64,8 +64,13 @@ TEST(Com, ServerFoundThroughTheRegistry)
 TEST(Com, PhoneSystemPathsNameTheDeviceSystemFolder)
 {
     TempFolder folder;
-    EXPECT_EQ(Device::LibraryPath(L"Windows/Digitpane.dll"), folder.Path() + "device/Windows/libDigitpane.so");
-    EXPECT_EQ(Device::LibraryPath(L"\\Windows\\Digitpane.dll"), folder.Path() + "device/Windows/libDigitpane.so");
+    // Beside the device library by default.
+    const std::string beside = Device::SystemFolder();
+    EXPECT_TRUE(beside.ends_with("/Windows/")) << beside;
+    EXPECT_EQ(Device::LibraryPath(L"Windows/Digitpane.dll"), beside + "libDigitpane.so");
+    setenv("HORAVISTA_SYSTEM_DIR", (folder.Path() + "rom").c_str(), 1);
+    EXPECT_EQ(Device::LibraryPath(L"\\Windows\\Digitpane.dll"), folder.Path() + "rom/libDigitpane.so");
+    unsetenv("HORAVISTA_SYSTEM_DIR");
     EXPECT_EQ(Device::LibraryPath(L"/opt/x/libY.so"), "/opt/x/libY.so");
     EXPECT_EQ(LoadLibraryW(L"Windows/Missing.dll"), nullptr);
 }

@@ -81,7 +81,10 @@ void* GetProcAddressW(HMODULE module, const WCHAR* name);
 
 namespace Device {
 
-// Where the phone's "\Windows" folder lies: the device folder's "Windows/".
+// Where the phone's "\Windows" folder lies: the system libraries that come with the device
+// (input methods) sit in "Windows/" beside the device library itself (the build's
+// build/bin/Windows/), or in HORAVISTA_SYSTEM_DIR when set. The device's changing state
+// (the registry) lives in the device folder instead.
 std::string SystemFolder();
 // The host path LoadLibraryW opens for a program path.
 std::string LibraryPath(const std::wstring& path);
