@@ -8,10 +8,17 @@ CWindow::~CWindow()
 bool CWindow::RegisterWindowClass(const wchar_t* className, HBRUSH background)
 {
     WNDCLASSW wc {};
+    if (GetClassInfoW(nullptr, className, &wc)) {
+        // Registered before: fine when it is a class of window objects. The class owns one
+        // background brush already.
+        if (background)
+            DeleteObject(background);
+        return wc.lpfnWndProc == Procedure;
+    }
     wc.lpfnWndProc = Procedure;
     wc.lpszClassName = className;
     wc.hbrBackground = background;
-    return RegisterClassW(&wc) != 0 || FindWindowW(className, nullptr) || true;
+    return RegisterClassW(&wc) != 0;
 }
 
 bool CWindow::Create(const wchar_t* className, const wchar_t* title, DWORD style, const RECT& rect, HWND parent, int id)

@@ -130,6 +130,20 @@ BOOL UnregisterClassW(const WCHAR* className, HANDLE)
     return TRUE;
 }
 
+BOOL GetClassInfoW(HANDLE, const WCHAR* className, WNDCLASSW* windowClass)
+{
+    std::lock_guard lock(SyncLock());
+    const auto& classes = Windows().classes;
+    const auto it = classes.find(ClassKey(className));
+    if (it == classes.end() || !windowClass)
+        return FALSE;
+    *windowClass = WNDCLASSW {};
+    windowClass->lpfnWndProc = it->second.proc;
+    windowClass->hbrBackground = it->second.background;
+    windowClass->lpszClassName = className;
+    return TRUE;
+}
+
 HWND CreateWindowExW(DWORD exStyle, const WCHAR* className, const WCHAR* windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HANDLE menu, HANDLE instance, void* param)
 {

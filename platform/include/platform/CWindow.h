@@ -26,6 +26,8 @@ public:
     CWindow& operator=(const CWindow&) = delete;
 
     // Registers a class whose windows are CWindow objects; registering again is harmless.
+    // The class owns `background` (deleted here when the class exists already). False when
+    // the name belongs to a class of another kind.
     static bool RegisterWindowClass(const wchar_t* className, HBRUSH background = nullptr);
 
     // Creates the window (a child when `parent` is given, `id` its identifier). WM_CREATE

@@ -162,6 +162,8 @@ constexpr int GET_Y_LPARAM(LPARAM l) { return short(HIWORD(std::uintptr_t(l))); 
 // then on and deletes it when unregistered.
 ATOM RegisterClassW(const WNDCLASSW* windowClass);
 BOOL UnregisterClassW(const WCHAR* className, HANDLE instance);
+// Fills the registered class's procedure and background; FALSE when it is not registered.
+BOOL GetClassInfoW(HANDLE instance, const WCHAR* className, WNDCLASSW* windowClass);
 
 // Child windows take `menu` as their identifier. Top-level windows are placed in screen
 // coordinates, children in their parent's client coordinates. Sends WM_CREATE; returns null
