@@ -7,14 +7,14 @@
 
 namespace {
 
-struct FontSpec {
+struct FontShape {
     int points;
     LONG weight;
     bool underline;
 };
 
 // The order of the accessors.
-constexpr FontSpec kSpecs[CAppFonts::kCount] = {
+constexpr FontShape kShapes[CAppFonts::kCount] = {
     { 8, FW_BOLD, false },   { 9, FW_BOLD, false },   { 9, FW_BOLD, true },    { 10, FW_BOLD, false },
     { 12, FW_BOLD, false },  { 18, FW_BOLD, false },  { 20, FW_BOLD, false },  { 7, FW_NORMAL, false },
     { 8, FW_NORMAL, false }, { 9, FW_NORMAL, false }, { 9, FW_NORMAL, true },  { 10, FW_NORMAL, false },
@@ -50,9 +50,9 @@ CAppFonts::CAppFonts()
     const int dpi = CurrentProfile().dpi;
     for (int i = 0; i < kCount; ++i) {
         LOGFONTW font {};
-        font.lfHeight = FontHeight(kSpecs[i].points, dpi);
-        font.lfWeight = kSpecs[i].weight;
-        font.lfUnderline = kSpecs[i].underline ? 1 : 0;
+        font.lfHeight = FontHeight(kShapes[i].points, dpi);
+        font.lfWeight = kShapes[i].weight;
+        font.lfUnderline = kShapes[i].underline ? 1 : 0;
         font.lfCharSet = DEFAULT_CHARSET;
         font.lfQuality = CLEARTYPE_QUALITY;
         std::wcsncpy(font.lfFaceName, m_face.c_str(), LF_FACESIZE - 1);
