@@ -2,7 +2,7 @@
 
 #include "DeviceFlags.h"
 
-#include "platform/DeviceProfile.h"
+#include "platform/System.h"
 
 #include <cstdlib>
 
@@ -21,10 +21,15 @@ int ScaleLengthX(int n, int dpi, bool pocketPC)
 
 namespace {
 
-// The device has one density for both axes.
-int ScreenDpi()
+// The screen's pixels per inch, asked once: 96 on a 240 × 320 screen, 192 on 480 × 640.
+struct ScreenDpi {
+    int x;
+    int y;
+};
+
+const ScreenDpi& Screen()
 {
-    static const int dpi = CurrentProfile().dpi;
+    static const ScreenDpi dpi { GetDeviceCaps(nullptr, LOGPIXELSX), GetDeviceCaps(nullptr, LOGPIXELSY) };
     return dpi;
 }
 
@@ -32,10 +37,10 @@ int ScreenDpi()
 
 int ScaleY(int n)
 {
-    return ScaleLength(n, ScreenDpi());
+    return ScaleLength(n, Screen().y);
 }
 
 int ScaleX(int n)
 {
-    return ScaleLengthX(n, ScreenDpi(), IsPocketPC());
+    return ScaleLengthX(n, Screen().x, IsPocketPC());
 }
