@@ -137,7 +137,7 @@ std::vector<PackImage> MakeCatalogue()
         all.push_back({ low + 1, 64, 64, K::eAlpha, "world clock face" });
     }
     // Time-zone page faces: other screens, 320 × 320, 480 × 640/800, 480 × 480.
-    const int sizes[4] = { 140, 160, 288, 232 };
+    const int sizes[4] = { 140, 160, 288, 208 };
     for (int i = 0; i < 4; ++i) {
         all.push_back({ 127 + i, sizes[i], sizes[i], K::eAlpha, "zone face, device" });
         all.push_back({ 123 + i, sizes[i], sizes[i], K::eAlpha, "zone face, black" });

@@ -69,7 +69,9 @@ int WorldClockFace(int theme, bool hiRes);
 // The time-zone page's face, alpha, by the screen's short and long side: on the touch
 // screen edition 480 × 480 → 130, 480 × 640 or 480 × 800 → 129, 320 × 320 → 128 (white
 // theme + 57, black − 4); every other screen 127, white 184, black 123.
-// ZoneFace(true, 480, 640, kThemeWhite) → 186.
+// ZoneFace(true, 480, 640, kThemeWhite) → 186. The faces are 288 (480 × 640/800),
+// 208 (480 × 480), 160 (320 × 320) and 140 pixels (others) across, leaving room under
+// them for the page's list.
 int ZoneFace(bool pocketPC, int shortSide, int longSide, int theme);
 
 // Weather condition codes [0, 19] (19 unknown; any other code counts as 19).
