@@ -27,6 +27,11 @@ int main(int argc, char** argv)
         return 1;
     }
     CAnalogClock clock(true);
+    // A world clock row's hands: no tails, no second hand.
+    clock.SetHourLength(50, 0);
+    clock.SetMinuteLength(72, 0);
+    clock.SetHandWidths(3.0, 3.0, 0.0);
+    clock.SetCentreDot(4.0);
     clock.SetBackground(&face);
     clock.SetTime(SYSTEMTIME { 2026, 3, 0, 29, 10, 9, 30, 0 });
     clock.Render();
