@@ -199,8 +199,8 @@ TEST_F(DownloadFileTest, CancelEndsATransferBlockedInARead)
 
     const auto start = steady_clock::now();
     transfer.Cancel(); // returns once the download thread has ended
-    const auto took = duration_cast<milliseconds>(steady_clock::now() - start).count();
-    RecordProperty("cancel_ms", int(took));
+    const auto took = duration_cast<microseconds>(steady_clock::now() - start).count();
+    RecordProperty("cancel_us", int(took));
     job.join();
     EXPECT_EQ(result, 0);
     // A cancelled object stays cancelled.
