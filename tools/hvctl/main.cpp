@@ -15,6 +15,8 @@ const Command kCommands[] = {
     { "db", "db [--country NAME] [--city NAME]   the world database: counts, a country, a city", RunDb },
     { "time", "time NAME [--country NAME] [--utc 2026-07-01T12:30:00Z]   a place's local time and sun", RunTime },
     { "check-time", "check-time [--year Y]... [--zones FILE] [--report FILE]   local times against IANA", RunCheckTime },
+    { "update", "update [--mode data|currency|all] [--server URL] [--server2 URL] [--program-dir DIR]   run the data update", RunUpdate },
+    { "weather", "weather --lat L --lon L [--server URL]   fetch and print a weather report", RunWeather },
 };
 
 int Usage()
