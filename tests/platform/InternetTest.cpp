@@ -2,11 +2,13 @@
 #include "platform/Internet.h"
 
 #include "support/LoopbackServer.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -290,6 +292,42 @@ TEST(InternetRequest, ClosedOrWrongHandlesFail)
     EXPECT_TRUE(InternetCloseHandle(root));
     EXPECT_FALSE(InternetCloseHandle(root));
     EXPECT_FALSE(InternetConnectW(root, L"host", 80, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+}
+
+TEST(InternetRequest, HttpsRefusesACertificateTheSystemDoesNotTrust)
+{
+    // A self-signed certificate for 127.0.0.1, made for this test.
+    TempFolder folder;
+    const std::string cert = folder.Path() + "cert.pem";
+    const std::string key = folder.Path() + "key.pem";
+    const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
+                             " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " + key
+                             + " -out " + cert + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    ASSERT_TRUE(server.is_valid());
+    bool asked = false;
+    server.Get("/secret", [&](const httplib::Request&, httplib::Response& r) {
+        asked = true;
+        r.set_content("x", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+    HINTERNET root = InternetOpenW(L"Horavista", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    HINTERNET connection = InternetConnectW(root, L"127.0.0.1", INTERNET_PORT(port), nullptr, nullptr,
+                                            INTERNET_SERVICE_HTTP, 0, 0);
+    HINTERNET request = HttpOpenRequestW(connection, L"GET", L"/secret", nullptr, nullptr, nullptr,
+                                         INTERNET_FLAG_SECURE, 0);
+    EXPECT_FALSE(HttpSendRequestW(request, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_SEC_CERT_ERRORS);
+    EXPECT_FALSE(asked);
+    for (HINTERNET h : { request, connection, root })
+        InternetCloseHandle(h);
+    server.stop();
+    serving.join();
 }
 
 TEST(InternetRequest, ARefusedConnectionFailsTheSend)
