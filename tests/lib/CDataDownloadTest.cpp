@@ -2,6 +2,7 @@
 #include "CMemBuffer.h"
 #include "Gzip.h"
 #include "NotifyRecorder.h"
+#include "Servers.h"
 
 #include "platform/Registry.h"
 
@@ -404,6 +405,47 @@ TEST_F(DataDownloadTest, StopOnTheWindowThreadHandlesTheJobsSentMessages)
     }
     EXPECT_FALSE(job.IsRunning());
     EXPECT_FALSE(recorder.Notices().empty()); // handled inside Stop's wait
+}
+
+}
+
+namespace {
+
+void SetServer(const wchar_t* name, const std::wstring& value)
+{
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Quillfern\\Horavista", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                    &key, nullptr);
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   DWORD((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
+TEST(Servers, BuiltInHostsGiveWayToTheRegistry)
+{
+    TempFolder folder;
+    EXPECT_EQ(UpdateServer(), L"http://update.quillfern.example");
+    EXPECT_EQ(UpdateServer2(), L"http://update2.quillfern.example");
+    EXPECT_EQ(WeatherServer(), L"http://weather.quillfern.example");
+    SetServer(L"UpdateServer", L"127.0.0.1:8080");
+    SetServer(L"UpdateServer2", L"https://mirror.quillfern.example/");
+    SetServer(L"WeatherServer", L"");
+    EXPECT_EQ(UpdateServer(), L"http://127.0.0.1:8080");
+    EXPECT_EQ(UpdateServer2(), L"https://mirror.quillfern.example");
+    EXPECT_EQ(WeatherServer(), L"http://weather.quillfern.example");
+}
+
+TEST_F(DataDownloadTest, TheJobGoesWhereTheRegistrySays)
+{
+    Serve({ kLocal.text, kLocal.zone, 7.5f });
+    SetServer(L"UpdateServer", L"http://127.0.0.1:" + std::to_wstring(ClosedPort()));
+    SetServer(L"UpdateServer2", server.Base());
+    CDataDownload job;
+    job.SetMode(CDataDownload::eData);
+    ASSERT_TRUE(job.Start(recorder.Window()));
+    recorder.PumpWhile([&] { return job.IsRunning(); });
+    EXPECT_EQ(job.DataDownloaded(), int(CDataDownload::kRuleData));
+    EXPECT_EQ(server.Requests("/horavista/daylightRules50.zip"), 1);
 }
 
 }
