@@ -199,7 +199,7 @@ void Advance(DWORD milliseconds)
     state.advancedMs += milliseconds;
     // Timers may have come due: wake every message loop.
     std::lock_guard sync(Device::SyncLock());
-    Device::SyncSignal().notify_all();
+    Device::WakeAll();
 }
 
 void UseRealClock()

@@ -4,6 +4,7 @@
 #include "WindowTable.h"
 
 #include "platform/Clock.h"
+#include "platform/Registry.h"
 #include "platform/Threads.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ struct QueueOwner {
         for (auto& sent : it->second->sent)
             sent->done = true;
         queues.erase(it);
-        SyncSignal().notify_all();
+        WakeAll();
     }
 };
 
@@ -99,7 +100,16 @@ void WaitForWork(HWND window, UINT first, UINT last)
         || (InRange(WM_TIMER, first, last) && NextDueTimer(window, me, GetTickCount()));
     if (ready)
         return;
-    const DWORD wait = DeviceClock::IsFixed() ? INFINITE : UntilNextTimer(me, GetTickCount());
+    DWORD wait = INFINITE;
+    if (!DeviceClock::IsFixed()) {
+        // Wake for the next timer, and at the next minute for the clock value.
+        SYSTEMTIME utc {};
+        GetSystemTime(&utc);
+        const DWORD toMinute = DWORD(60'000 - (utc.wSecond * 1000 + utc.wMilliseconds));
+        wait = std::min(UntilNextTimer(me, GetTickCount()), toMinute);
+    }
+    if (BackendWait(lock, wait))
+        return;
     if (wait == INFINITE)
         SyncSignal().wait(lock);
     else
@@ -151,7 +161,7 @@ bool HandleIncomingSent()
         std::lock_guard lock(SyncLock());
         sent->result = result;
         sent->done = true;
-        SyncSignal().notify_all();
+        WakeAll();
         handled = true;
     }
 }
@@ -186,7 +196,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     auto sent = std::make_shared<SentMessage>(SentMessage { window, message, wParam, lParam });
     owner->second->sent.push_back(sent);
-    SyncSignal().notify_all();
+    WakeAll();
     // While waiting, answer what others send to this thread, so two threads sending to
     // each other cannot lock up.
     while (!sent->done) {
@@ -215,7 +225,7 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (!queue.alive)
         return FALSE;
     queue.posted.push_back(MSG { window, message, wParam, lParam, GetTickCount(), POINT {} });
-    SyncSignal().notify_all();
+    WakeAll();
     return TRUE;
 }
 
@@ -223,6 +233,8 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove)
 {
     if (!msg)
         return FALSE;
+    if (MinuteChanged())
+        UpdateClockValue(); // posts the "Time" notifications
     HandleIncomingSent();
     std::lock_guard lock(SyncLock());
     ThreadQueue& queue = CurrentQueue();
@@ -288,7 +300,9 @@ LRESULT DispatchMessageW(const MSG* msg)
 {
     if (!msg || !msg->hwnd)
         return 0;
-    return CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    const LRESULT result = CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    BackendPresent();
+    return result;
 }
 
 void PostQuitMessage(int exitCode)
@@ -297,7 +311,7 @@ void PostQuitMessage(int exitCode)
     ThreadQueue& queue = CurrentQueue();
     queue.quit = true;
     queue.quitCode = exitCode;
-    SyncSignal().notify_all();
+    WakeAll();
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, void* callback)
@@ -307,10 +321,13 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, void* callback)
     std::lock_guard lock(SyncLock());
     if (!FindWindowObject(window))
         return 0;
+    // As on the phone, no timer runs faster than every 10 ms (a 0 ms one would never let a
+    // message loop go idle).
+    milliseconds = std::max<UINT>(milliseconds, 10);
     auto& timers = Windows().timers;
     std::erase_if(timers, [&](const Timer& t) { return t.window == window && t.id == id; });
     timers.push_back(Timer { window, id, milliseconds, GetTickCount() + milliseconds });
-    SyncSignal().notify_all();
+    WakeAll();
     return id;
 }
 

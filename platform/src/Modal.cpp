@@ -36,6 +36,11 @@ INT_PTR RunModalPage(HWND page, HWND owner, LPARAM param)
             quitCode = int(msg.wParam);
             break;
         }
+        if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)
+            && !(SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) & DLGC_WANTALLKEYS)) {
+            PostMessageW(page, WM_COMMAND, msg.wParam == VK_RETURN ? IDOK : IDCANCEL, 0);
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -58,6 +63,6 @@ BOOL EndDialog(HWND page, INT_PTR result)
     w->modalResult = result;
     // Wake the page's loop: the end needs no message of its own.
     CurrentQueue().posted.push_back(MSG { nullptr, WM_NULL, 0, 0, 0, POINT {} });
-    SyncSignal().notify_all();
+    WakeAll();
     return TRUE;
 }

@@ -99,7 +99,7 @@ void InvalidateScreenRect(WindowObject& window, const RECT& screen, bool erase)
             }
         }
     }
-    SyncSignal().notify_all();
+    WakeAll();
 }
 
 ScreenPixels Screen()

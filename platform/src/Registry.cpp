@@ -1,6 +1,11 @@
 #include "platform/Registry.h"
+#include "platform/Clock.h"
+#include "platform/DeviceProfile.h"
 #include "platform/Module.h"
+#include "platform/Text.h"
+#include "platform/Windows.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +38,7 @@ struct CaseLess {
 struct Value {
     DWORD type { REG_NONE };
     std::vector<BYTE> data;
+    bool isVolatile { false }; // kept by the device, never written to the file
 };
 
 struct Node {
@@ -53,10 +59,19 @@ struct RegistryKey {
 
 namespace {
 
+struct Watcher {
+    std::shared_ptr<Node> node;
+    std::wstring value;
+    HWND__* window;
+    UINT message;
+    DWORD id;
+};
+
 struct Registry {
     std::mutex lock;
     bool loaded { false };
     std::shared_ptr<Node> roots[3];
+    std::vector<std::shared_ptr<Watcher>> watchers;
 };
 
 Registry& State()
@@ -112,6 +127,8 @@ void WriteNode(std::ostream& out, const std::wstring& path, const Node& node)
     // Every key is written, so empty keys survive a reload.
     out << '[' << Device::ToUtf8(path) << "]\n";
     for (const auto& [name, value] : node.values) {
+        if (value.isVolatile)
+            continue;
         out << (name.empty() ? std::string("@") : '"' + Escape(Device::ToUtf8(name)) + '"') << '=';
         if (value.type == REG_DWORD && value.data.size() == 4) {
             DWORD v = 0;
@@ -259,6 +276,33 @@ bool ParseFile(std::istream& in, std::shared_ptr<Node> (&roots)[3])
     return true;
 }
 
+void SetPreset(Registry& registry, int root, const WCHAR* key, const WCHAR* name, DWORD type, const void* data,
+               std::size_t size)
+{
+    const auto node = Descend(registry.roots[root], SplitPath(key), true);
+    if (node->values.count(name))
+        return;
+    Value& value = node->values[name];
+    value.type = type;
+    value.data.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
+}
+
+// The values a device of this profile comes with.
+void ApplyPresets(Registry& registry)
+{
+    constexpr int kMachine = 2;
+    constexpr int kUser = 1;
+    const DeviceProfile& profile = CurrentProfile();
+    const std::wstring font = Device::SystemFontFace();
+    SetPreset(registry, kMachine, L"System\\GDI\\SYSFNT", L"Nm", REG_SZ, font.c_str(), (font.size() + 1) * sizeof(WCHAR));
+    const DWORD keyboard = profile.hasKeyboard ? 1 : 0;
+    SetPreset(registry, kUser, L"Software\\Microsoft\\Shell", L"HasKeyboard", REG_DWORD, &keyboard, 4);
+    SetPreset(registry, kMachine, L"Software\\Microsoft\\Color", L"BaseHue", REG_DWORD, &profile.baseHue, 4);
+    const DWORD none = 0;
+    SetPreset(registry, kMachine, L"System\\State\\Connections\\Desktop", L"Count", REG_DWORD, &none, 4);
+    SetPreset(registry, kMachine, L"System\\State\\Hardware", L"WiFi", REG_DWORD, &none, 4);
+}
+
 void EnsureLoaded(Registry& registry)
 {
     if (registry.loaded)
@@ -266,10 +310,13 @@ void EnsureLoaded(Registry& registry)
     registry.loaded = true;
     for (auto& root : registry.roots)
         root = std::make_shared<Node>();
+    registry.watchers.clear();
     const std::string path = Device::RegistryFile();
     std::ifstream in(path);
-    if (!in)
-        return; // a new device
+    if (!in) {
+        ApplyPresets(registry); // a new device
+        return;
+    }
     std::shared_ptr<Node> roots[3] = { std::make_shared<Node>(), std::make_shared<Node>(), std::make_shared<Node>() };
     if (ParseFile(in, roots)) {
         for (int r = 0; r < 3; ++r)
@@ -279,6 +326,17 @@ void EnsureLoaded(Registry& registry)
     // Damaged: keep it for a look, start from the defaults.
     std::error_code ignored;
     std::filesystem::rename(path, path + ".damaged", ignored);
+    ApplyPresets(registry);
+}
+
+// Posts the notifications for a change of `name` in `node`. Called with the lock held;
+// posting takes only the message system's lock.
+void Notify(Registry& registry, const std::shared_ptr<Node>& node, const std::wstring& name)
+{
+    for (const auto& watcher : registry.watchers) {
+        if (watcher->node == node && !CaseLess()(watcher->value, name) && !CaseLess()(name, watcher->value))
+            PostMessageW(watcher->window, watcher->message, watcher->id, 0);
+    }
 }
 
 // Writes the whole registry through a temporary file. Called with the lock held.
@@ -330,43 +388,47 @@ void MarkDeleted(Node& node)
         MarkDeleted(*child);
 }
 
+// Runs `body(registry, node)` on the key's node under the lock; the handle's error when it
+// names no live key.
+template<typename Body>
+LONG OnKey(HKEY key, Body body)
+{
+    auto& registry = State();
+    std::lock_guard guard(registry.lock);
+    LONG error = ERROR_SUCCESS;
+    const auto node = Resolve(registry, key, error);
+    return node ? body(registry, node) : error;
+}
+
 }
 
 LONG RegOpenKeyExW(HKEY key, const WCHAR* subKey, DWORD, DWORD, HKEY* result)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
-    auto& registry = State();
-    std::lock_guard guard(registry.lock);
-    LONG error = ERROR_SUCCESS;
-    auto node = Resolve(registry, key, error);
-    if (!node)
-        return error;
-    node = Descend(node, SplitPath(subKey), false);
-    if (!node)
-        return ERROR_FILE_NOT_FOUND;
-    *result = new RegistryKey { node };
-    return ERROR_SUCCESS;
+    return OnKey(key, [&](Registry&, std::shared_ptr<Node> node) {
+        node = Descend(node, SplitPath(subKey), false);
+        if (!node)
+            return ERROR_FILE_NOT_FOUND;
+        *result = new RegistryKey { node };
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegCreateKeyExW(HKEY key, const WCHAR* subKey, DWORD, WCHAR*, DWORD, DWORD, void*, HKEY* result, DWORD* disposition)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
-    auto& registry = State();
-    std::lock_guard guard(registry.lock);
-    LONG error = ERROR_SUCCESS;
-    auto node = Resolve(registry, key, error);
-    if (!node)
-        return error;
-    bool created = false;
-    node = Descend(node, SplitPath(subKey), true, &created);
-    if (created)
-        Save(registry);
-    if (disposition)
-        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    *result = new RegistryKey { node };
-    return ERROR_SUCCESS;
+    return OnKey(key, [&](Registry& registry, std::shared_ptr<Node> node) {
+        bool created = false;
+        node = Descend(node, SplitPath(subKey), true, &created);
+        if (created)
+            Save(registry);
+        if (disposition)
+            *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        *result = new RegistryKey { node };
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegCloseKey(HKEY key)
@@ -383,63 +445,54 @@ LONG RegCloseKey(HKEY key)
 
 LONG RegQueryValueExW(HKEY key, const WCHAR* name, DWORD*, DWORD* type, BYTE* data, DWORD* size)
 {
-    auto& registry = State();
-    std::lock_guard guard(registry.lock);
-    LONG error = ERROR_SUCCESS;
-    const auto node = Resolve(registry, key, error);
-    if (!node)
-        return error;
-    const auto it = node->values.find(name ? name : L"");
-    if (it == node->values.end())
-        return ERROR_FILE_NOT_FOUND;
-    const Value& value = it->second;
-    if (type)
-        *type = value.type;
-    const DWORD needed = DWORD(value.data.size());
-    if (!size)
-        return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
-    if (!data) {
+    return OnKey(key, [&](Registry&, const std::shared_ptr<Node>& node) {
+        const auto it = node->values.find(name ? name : L"");
+        if (it == node->values.end())
+            return ERROR_FILE_NOT_FOUND;
+        const Value& value = it->second;
+        if (type)
+            *type = value.type;
+        const DWORD needed = DWORD(value.data.size());
+        if (!size)
+            return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+        if (!data) {
+            *size = needed;
+            return ERROR_SUCCESS;
+        }
+        if (*size < needed) {
+            *size = needed;
+            return ERROR_MORE_DATA;
+        }
+        std::copy(value.data.begin(), value.data.end(), data);
         *size = needed;
         return ERROR_SUCCESS;
-    }
-    if (*size < needed) {
-        *size = needed;
-        return ERROR_MORE_DATA;
-    }
-    std::copy(value.data.begin(), value.data.end(), data);
-    *size = needed;
-    return ERROR_SUCCESS;
+    });
 }
 
 LONG RegSetValueExW(HKEY key, const WCHAR* name, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
     if ((!data && size) || (type == REG_DWORD && size != 4))
         return ERROR_INVALID_PARAMETER;
-    auto& registry = State();
-    std::lock_guard guard(registry.lock);
-    LONG error = ERROR_SUCCESS;
-    const auto node = Resolve(registry, key, error);
-    if (!node)
-        return error;
-    Value& value = node->values[name ? name : L""];
-    value.type = type;
-    value.data.assign(data, data + size);
-    Save(registry);
-    return ERROR_SUCCESS;
+    return OnKey(key, [&](Registry& registry, const std::shared_ptr<Node>& node) {
+        Value& value = node->values[name ? name : L""];
+        value.type = type;
+        value.data.assign(data, data + size);
+        value.isVolatile = false;
+        Save(registry);
+        Notify(registry, node, name ? name : L"");
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegDeleteValueW(HKEY key, const WCHAR* name)
 {
-    auto& registry = State();
-    std::lock_guard guard(registry.lock);
-    LONG error = ERROR_SUCCESS;
-    const auto node = Resolve(registry, key, error);
-    if (!node)
-        return error;
-    if (node->values.erase(name ? name : L"") == 0)
-        return ERROR_FILE_NOT_FOUND;
-    Save(registry);
-    return ERROR_SUCCESS;
+    return OnKey(key, [&](Registry& registry, const std::shared_ptr<Node>& node) {
+        if (node->values.erase(name ? name : L"") == 0)
+            return ERROR_FILE_NOT_FOUND;
+        Save(registry);
+        Notify(registry, node, name ? name : L"");
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegDeleteKeyW(HKEY key, const WCHAR* subKey)
@@ -447,35 +500,93 @@ LONG RegDeleteKeyW(HKEY key, const WCHAR* subKey)
     auto parts = SplitPath(subKey);
     if (parts.empty())
         return ERROR_INVALID_PARAMETER;
-    auto& registry = State();
-    std::lock_guard guard(registry.lock);
-    LONG error = ERROR_SUCCESS;
-    auto node = Resolve(registry, key, error);
-    if (!node)
-        return error;
     const std::wstring last = parts.back();
     parts.pop_back();
-    node = Descend(node, parts, false);
-    if (!node)
-        return ERROR_FILE_NOT_FOUND;
-    const auto it = node->keys.find(last);
-    if (it == node->keys.end())
-        return ERROR_FILE_NOT_FOUND;
-    MarkDeleted(*it->second);
-    node->keys.erase(it);
-    Save(registry);
-    return ERROR_SUCCESS;
+    return OnKey(key, [&](Registry& registry, std::shared_ptr<Node> node) {
+        node = Descend(node, parts, false);
+        if (!node)
+            return ERROR_FILE_NOT_FOUND;
+        const auto it = node->keys.find(last);
+        if (it == node->keys.end())
+            return ERROR_FILE_NOT_FOUND;
+        MarkDeleted(*it->second);
+        node->keys.erase(it);
+        Save(registry);
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegFlushKey(HKEY key)
 {
+    // Every change is already on disk.
+    return OnKey(key, [](Registry&, const std::shared_ptr<Node>&) { return ERROR_SUCCESS; });
+}
+
+HRESULT RegistryNotifyWindow(HKEY root, const WCHAR* subKey, const WCHAR* valueName, HWND__* window, UINT message,
+                             DWORD id, void* condition, HREGNOTIFY* notify)
+{
+    if (!notify || !window || condition)
+        return E_INVALIDARG;
     auto& registry = State();
     std::lock_guard guard(registry.lock);
     LONG error = ERROR_SUCCESS;
-    return Resolve(registry, key, error) ? ERROR_SUCCESS : error; // every change is already on disk
+    auto node = Resolve(registry, root, error);
+    if (!node)
+        return E_INVALIDARG;
+    node = Descend(node, SplitPath(subKey), true);
+    auto watcher = std::make_shared<Watcher>(Watcher { node, valueName ? valueName : L"", window, message, id });
+    registry.watchers.push_back(watcher);
+    *notify = reinterpret_cast<HREGNOTIFY>(watcher.get());
+    return S_OK;
+}
+
+HRESULT RegistryCloseNotification(HREGNOTIFY notify)
+{
+    auto& registry = State();
+    std::lock_guard guard(registry.lock);
+    const auto removed = std::erase_if(registry.watchers, [notify](const std::shared_ptr<Watcher>& w) {
+        return reinterpret_cast<HREGNOTIFY>(w.get()) == notify;
+    });
+    return removed ? S_OK : E_INVALIDARG;
 }
 
 namespace Device {
+
+bool MinuteChanged()
+{
+    static std::atomic<std::uint64_t> lastMinute { 0 };
+    SYSTEMTIME utc {};
+    GetSystemTime(&utc);
+    FILETIME now {};
+    SystemTimeToFileTime(&utc, &now);
+    const std::uint64_t minute = FileTimeToUInt64(now) / FILETIME_PER_MINUTE;
+    return lastMinute.exchange(minute) != minute;
+}
+
+void UpdateClockValue()
+{
+    SYSTEMTIME local {};
+    GetLocalTime(&local);
+    local.wSecond = 0;
+    local.wMilliseconds = 0;
+    FILETIME minute {};
+    SystemTimeToFileTime(&local, &minute);
+
+    auto& registry = State();
+    std::lock_guard guard(registry.lock);
+    EnsureLoaded(registry);
+    const auto node = Descend(registry.roots[2], SplitPath(L"System\\State\\DateTime"), true);
+    Value& value = node->values[L"Time"];
+    const auto* bytes = reinterpret_cast<const BYTE*>(&minute);
+    if (value.type == REG_BINARY && value.data == std::vector<BYTE>(bytes, bytes + sizeof minute))
+        return;
+    const bool first = value.data.empty();
+    value.type = REG_BINARY;
+    value.data.assign(bytes, bytes + sizeof minute);
+    value.isVolatile = true;
+    if (!first)
+        Notify(registry, node, L"Time");
+}
 
 std::string DeviceFolder()
 {
@@ -503,6 +614,30 @@ void ReloadRegistry()
     auto& registry = State();
     std::lock_guard guard(registry.lock);
     registry.loaded = false;
+}
+
+namespace {
+
+bool SetValue(HKEY root, const wchar_t* key, const wchar_t* name, DWORD type, const void* data, DWORD size)
+{
+    HKEY opened = nullptr;
+    if (RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr) != ERROR_SUCCESS)
+        return false;
+    const LONG error = RegSetValueExW(opened, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(opened);
+    return error == ERROR_SUCCESS;
+}
+
+}
+
+bool RegistrySetDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD value)
+{
+    return SetValue(root, key, name, REG_DWORD, &value, sizeof value);
+}
+
+bool RegistrySetString(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& value)
+{
+    return SetValue(root, key, name, REG_SZ, value.c_str(), DWORD((value.size() + 1) * sizeof(WCHAR)));
 }
 
 DWORD RegistryDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD fallback)

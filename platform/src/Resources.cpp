@@ -1,5 +1,6 @@
 // Resource packs: opening, validating, and finding resources, strings and menus in them.
 #include "platform/Resources.h"
+#include "platform/Com.h"
 
 #include "platform/Module.h"
 #include "platform/ResourcePack.h"
@@ -154,6 +155,8 @@ HMODULE LoadLibraryExW(const WCHAR* path, HANDLE file, DWORD flags)
 
 BOOL FreeLibrary(HMODULE handle)
 {
+    if (Device::FreeCodeLibrary(handle))
+        return TRUE;
     ResourceModule* module = handle ? AsModule(handle) : nullptr;
     if (!module)
         return FALSE;

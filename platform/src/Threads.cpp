@@ -65,7 +65,7 @@ HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* para
         std::lock_guard lock(SyncLock());
         state->exitCode = code;
         state->finished = true;
-        SyncSignal().notify_all();
+        WakeAll();
     });
     id.wait(0);
     if (threadId)
@@ -106,7 +106,7 @@ BOOL SetEvent(HANDLE handle)
         return FALSE;
     std::lock_guard lock(SyncLock());
     event->signaled = true;
-    SyncSignal().notify_all();
+    WakeAll();
     return TRUE;
 }
 

@@ -113,8 +113,20 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass)
 
 BOOL UnregisterClassW(const WCHAR* className, HANDLE)
 {
-    std::lock_guard lock(SyncLock());
-    return Windows().classes.erase(ClassKey(className)) ? TRUE : FALSE;
+    HBRUSH background = nullptr;
+    {
+        std::lock_guard lock(SyncLock());
+        auto& classes = Windows().classes;
+        const auto it = classes.find(ClassKey(className));
+        if (it == classes.end())
+            return FALSE;
+        background = it->second.background;
+        classes.erase(it);
+    }
+    // The class owns its background brush.
+    if (background)
+        DeleteObject(background);
+    return TRUE;
 }
 
 HWND CreateWindowExW(DWORD exStyle, const WCHAR* className, const WCHAR* windowName, DWORD style, int x, int y,
@@ -199,7 +211,7 @@ BOOL DestroyWindow(HWND window)
     if (!IsRectEmpty(&area))
         InvalidateArea(area);
     // Senders waiting on these windows get 0 from the queue's next look.
-    SyncSignal().notify_all();
+    WakeAll();
     return TRUE;
 }
 

@@ -2,6 +2,9 @@
 
 #include "support/TempFolder.h"
 
+#include "platform/Clock.h"
+#include "platform/Windows.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -122,4 +125,60 @@ TEST(Registry, DamagedOrInterruptedFiles)
     folder.WriteFile("device/registry.txt", good);
     Device::ReloadRegistry();
     EXPECT_EQ(Device::RegistryDword(HKEY_CURRENT_USER, kSettings, L"Theme", 0), 2u);
+}
+
+TEST(Registry, NewDeviceHasItsProfilesValues)
+{
+    TempFolder folder;
+    EXPECT_EQ(Device::RegistryString(HKEY_LOCAL_MACHINE, L"System\\GDI\\SYSFNT", L"Nm", L""), L"DejaVu Sans");
+    EXPECT_EQ(Device::RegistryDword(HKEY_CURRENT_USER, L"Software\\Microsoft\\Shell", L"HasKeyboard", 9), 0u);
+    EXPECT_EQ(Device::RegistryDword(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Color", L"BaseHue", 9), 0u);
+    EXPECT_EQ(Device::RegistryDword(HKEY_LOCAL_MACHINE, L"System\\State\\Connections\\Desktop", L"Count", 9), 0u);
+    EXPECT_EQ(Device::RegistryDword(HKEY_LOCAL_MACHINE, L"System\\State\\Hardware", L"WiFi", 9), 0u);
+}
+
+TEST(Registry, WatchedValuesNotifyTheirWindow)
+{
+    TempFolder folder;
+    WNDCLASSW wc {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = L"TestWatcher";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(0, L"TestWatcher", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HREGNOTIFY hue = nullptr;
+    HREGNOTIFY time = nullptr;
+    ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Color", L"BaseHue", window, WM_USER + 8, 3,
+                                   nullptr, &hue), S_OK);
+    ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, L"System\\State\\DateTime", L"Time", window, WM_TIMER, 7,
+                                   nullptr, &time), S_OK);
+    const auto next = [&](UINT message) {
+        MSG msg {};
+        return PeekMessageW(&msg, window, message, message, PM_REMOVE) ? int(msg.wParam) : -1;
+    };
+
+    HKEY color = nullptr;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Color", 0, nullptr, 0, 0, nullptr, &color, nullptr);
+    const DWORD value = 0x10005;
+    RegSetValueExW(color, L"basehue", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+    RegSetValueExW(color, L"Other", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+    EXPECT_EQ(next(WM_USER + 8), 3);
+    EXPECT_EQ(next(WM_USER + 8), -1); // the other value notifies nobody
+    RegCloseKey(color);
+
+    // The minute value follows the device clock.
+    DeviceClock::SetFixed(SYSTEMTIME { 2026, 12, 0, 13, 10, 0, 30, 0 });
+    next(WM_TIMER);
+    while (next(WM_TIMER) != -1) {
+    }
+    DeviceClock::Advance(20'000);
+    EXPECT_EQ(next(WM_TIMER), -1);
+    DeviceClock::Advance(20'000); // 10:01:10
+    EXPECT_EQ(next(WM_TIMER), 7);
+    DeviceClock::UseRealClock();
+
+    EXPECT_EQ(RegistryCloseNotification(hue), S_OK);
+    EXPECT_EQ(RegistryCloseNotification(hue), E_INVALIDARG);
+    RegistryCloseNotification(time);
+    DestroyWindow(window);
+    UnregisterClassW(L"TestWatcher", nullptr);
 }

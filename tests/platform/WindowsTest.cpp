@@ -249,4 +249,31 @@ TEST_F(Windows, PaintingReachesTheScreenClippedAndInOrder)
     DestroyWindow(child);
     Pump();
     EXPECT_EQ(pixel(15, 15), RGB(255, 0, 0)); // uncovered and repainted
+    DestroyWindow(back);
+    made.clear();
+    UnregisterClassW(L"TestRed", nullptr);
+    UnregisterClassW(L"TestBlue", nullptr);
+}
+
+TEST_F(Windows, ModalPagesAskWhetherKeysAreTheirs)
+{
+    // A page that wants all keys ends with the key it got; one that does not sees Escape
+    // as IDCANCEL.
+    WNDCLASSW wc {};
+    wc.lpszClassName = L"TestKeyPage";
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        switch (m) {
+        case WM_GETDLGCODE: return GetWindowUserData(w) ? DLGC_WANTALLKEYS : 0;
+        case WM_KEYDOWN: EndDialog(w, INT_PTR(100 + wp)); return 0;
+        case WM_COMMAND: EndDialog(w, INT_PTR(wp)); return 0;
+        }
+        return DefWindowProcW(w, m, wp, lp);
+    };
+    RegisterClassW(&wc);
+    for (const bool wantsAll : { true, false }) {
+        HWND page = CreateWindowExW(0, L"TestKeyPage", L"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        SetWindowUserData(page, wantsAll);
+        PostMessageW(page, WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_EQ(RunModalPage(page, nullptr, 0), wantsAll ? INT_PTR(100 + VK_ESCAPE) : INT_PTR(IDCANCEL));
+    }
 }

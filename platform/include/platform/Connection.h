@@ -7,24 +7,7 @@
 // HKEY_LOCAL_MACHINE\System\State\Connectivity overrides that: 1 always connected,
 // 2 never connected (tests use both), 0 or absent: by route. Any thread may call these.
 
-#include "platform/Errors.h"
-
-struct GUID {
-    std::uint32_t Data1;
-    std::uint16_t Data2;
-    std::uint16_t Data3;
-    std::uint8_t Data4[8];
-};
-
-inline bool operator==(const GUID& a, const GUID& b)
-{
-    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)
-        return false;
-    for (int i = 0; i < 8; ++i)
-        if (a.Data4[i] != b.Data4[i])
-            return false;
-    return true;
-}
+#include "platform/Com.h"
 
 // The internet destination network, and the provider that answers proxy questions.
 inline constexpr GUID IID_DestNetInternet { 0x436EF144, 0xB4FB, 0x4863, { 0xA0, 0x41, 0x8F, 0x90, 0x5A, 0x62, 0xC5, 0x72 } };

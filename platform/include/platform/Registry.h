@@ -2,6 +2,11 @@
 // The device's registry: three hives (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER,
 // HKEY_CLASSES_ROOT) of keys with DWORD, string and binary values.
 //
+// A new device (no file yet) starts with the values its profile presets: the system font
+// name ("Nm" under HKLM "System\GDI\SYSFNT"), "HasKeyboard" (HKCU "Software\Microsoft\Shell"),
+// "BaseHue" (HKLM "Software\Microsoft\Color"), the desktop connection count and the Wi-Fi state
+// (HKLM "System\State\Connections\Desktop" "Count", "System\State\Hardware" "WiFi").
+//
 // The hives live in one file in the device folder ("registry.txt"; see
 // Device::RegistryFile). It is read at the first registry call, and rewritten through a
 // temporary file and a rename after every change, so a crash never leaves half a
@@ -14,6 +19,7 @@
 #include <string>
 
 struct RegistryKey;
+struct HWND__;
 using HKEY = RegistryKey*;
 
 inline HKEY const HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(std::uintptr_t(0x80000000u));
@@ -55,7 +61,23 @@ LONG RegDeleteValueW(HKEY key, const WCHAR* name);
 LONG RegDeleteKeyW(HKEY key, const WCHAR* subKey);
 LONG RegFlushKey(HKEY key);
 
+// Change notification: whenever `valueName` under root\subKey is set or deleted, `message`
+// is posted to `window` with wParam = `id`. The key is created when missing. `condition`
+// must be null (every change notifies).
+struct RegistryNotification;
+using HREGNOTIFY = RegistryNotification*;
+HRESULT RegistryNotifyWindow(HKEY root, const WCHAR* subKey, const WCHAR* valueName, HWND__* window, UINT message,
+                             DWORD id, void* condition, HREGNOTIFY* notify);
+HRESULT RegistryCloseNotification(HREGNOTIFY notify);
+
 namespace Device {
+
+// The device's own values, kept up to date by it and never written to the file:
+// HKEY_LOCAL_MACHINE "System\State\DateTime" "Time", the local time as 8 bytes of file time,
+// rewritten at every minute change of the device clock (the message loop looks).
+void UpdateClockValue();
+// True once per minute change of the device clock (UTC minutes: every offset is whole minutes).
+bool MinuteChanged();
 
 // The device folder: HORAVISTA_DEVICE_DIR, or $XDG_DATA_HOME/horavista/device
 // (~/.local/share/horavista/device), with a trailing slash.
@@ -66,7 +88,11 @@ std::string RegistryFile();
 // folder that changed).
 void ReloadRegistry();
 
-// Convenience for the device's own code and tests: a DWORD or string value, or the fallback.
+// Convenience for the device's own code, servers registering themselves, and tests: a DWORD
+// or string value (creating the key), or the value read back (the fallback when missing or
+// of another type).
+bool RegistrySetDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD value);
+bool RegistrySetString(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& value);
 DWORD RegistryDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD fallback);
 std::wstring RegistryString(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& fallback);
 

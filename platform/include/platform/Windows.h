@@ -158,7 +158,8 @@ constexpr int GET_Y_LPARAM(LPARAM l) { return short(HIWORD(std::uintptr_t(l))); 
 
 // ---- Classes and windows --------------------------------------------------------------
 
-// Fails (0) when the class is already registered.
+// Fails (0) when the class is already registered. The class owns its background brush from
+// then on and deletes it when unregistered.
 ATOM RegisterClassW(const WNDCLASSW* windowClass);
 BOOL UnregisterClassW(const WCHAR* className, HANDLE instance);
 
@@ -249,8 +250,16 @@ int ReleaseDC(HWND window, HDC dc);
 
 // ---- Modal pages ----------------------------------------------------------------------
 
+// WM_GETDLGCODE answers.
+constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+constexpr LRESULT DLGC_WANTMESSAGE = 0x0004;
+constexpr WPARAM IDOK = 1;
+constexpr WPARAM IDCANCEL = 2;
+
 // Runs a nested message loop for `page` until EndDialog: disables `owner` meanwhile,
 // sends WM_INITDIALOG (wParam 0, lParam `param`) first, and returns EndDialog's result
-// (-1 when the page is destroyed without it).
+// (-1 when the page is destroyed without it). As a dialog does, it asks the window a key
+// is for with WM_GETDLGCODE; unless it wants all keys, Enter and Escape become WM_COMMAND
+// IDOK and IDCANCEL to the page.
 INT_PTR RunModalPage(HWND page, HWND owner, LPARAM param);
 BOOL EndDialog(HWND page, INT_PTR result);

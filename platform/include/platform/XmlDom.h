@@ -5,7 +5,7 @@
 // it directly. Nodes and node lists keep their document alive; release each object with
 // XmlRelease. An object is used by one thread at a time. Nothing here throws.
 
-#include "platform/Errors.h"
+#include "platform/Types.h"
 
 #include <string>
 

@@ -1,0 +1,168 @@
+// The desktop back-end: the phone's screen in an SDL window. The only file that includes SDL.
+
+#include "backend/Backend.h"
+
+#include "platform/DeviceProfile.h"
+#include "platform/Display.h"
+#include "platform/Module.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace {
+
+struct SdlState {
+    SDL_Window* window { nullptr };
+    SDL_Renderer* renderer { nullptr };
+    SDL_Texture* texture { nullptr };
+    Uint32 wakeEvent { 0 };
+    int scale { 1 };
+    bool stylusDown { false };
+};
+
+SdlState g_sdl;
+
+bool Open(int width, int height)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return false;
+    // Small screens are hard to read on a desktop: show them twice as large.
+    g_sdl.scale = width <= 240 ? 2 : 1;
+    const std::string title = "Horavista - " + CurrentProfile().name;
+    g_sdl.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width * g_sdl.scale, height * g_sdl.scale, 0);
+    g_sdl.renderer = g_sdl.window ? SDL_CreateRenderer(g_sdl.window, -1, 0) : nullptr;
+    g_sdl.texture = g_sdl.renderer ? SDL_CreateTexture(g_sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                       SDL_TEXTUREACCESS_STREAMING, width, height)
+                                   : nullptr;
+    g_sdl.wakeEvent = SDL_RegisterEvents(1);
+    if (!g_sdl.texture || g_sdl.wakeEvent == Uint32(-1)) {
+        if (g_sdl.renderer)
+            SDL_DestroyRenderer(g_sdl.renderer);
+        if (g_sdl.window)
+            SDL_DestroyWindow(g_sdl.window);
+        SDL_Quit();
+        g_sdl = SdlState {};
+        return false;
+    }
+    SDL_StartTextInput();
+    return true;
+}
+
+void Present(const Device::ScreenPixels& screen, const RECT& changed)
+{
+    // Little-endian BGRX bytes are SDL's ARGB8888 words.
+    const SDL_Rect area { int(changed.left), int(changed.top), int(changed.right - changed.left),
+                          int(changed.bottom - changed.top) };
+    SDL_UpdateTexture(g_sdl.texture, &area, screen.pixels + changed.top * screen.pitch + changed.left * 4,
+                      screen.pitch);
+    SDL_RenderClear(g_sdl.renderer);
+    SDL_RenderCopy(g_sdl.renderer, g_sdl.texture, nullptr, nullptr);
+    SDL_RenderPresent(g_sdl.renderer);
+}
+
+// The phone key a desktop key stands for; 0 for none.
+WPARAM PhoneKey(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_F1: return VK_F1;
+    case SDLK_F2: return VK_F2;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    default: return 0;
+    }
+}
+
+void Handle(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        if (HWND top = GetForegroundWindow())
+            PostMessageW(top, WM_CLOSE, 0, 0);
+        else
+            PostQuitMessage(0);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (const WPARAM key = PhoneKey(event.key.keysym.sym))
+            event.type == SDL_KEYDOWN ? Device::KeyDown(key) : Device::KeyUp(key);
+        break;
+    case SDL_TEXTINPUT:
+        Device::TypeText(Device::FromUtf8(event.text.text));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            g_sdl.stylusDown = true;
+            Device::StylusDown(event.button.x / g_sdl.scale, event.button.y / g_sdl.scale);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && g_sdl.stylusDown) {
+            g_sdl.stylusDown = false;
+            Device::StylusUp(event.button.x / g_sdl.scale, event.button.y / g_sdl.scale);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (g_sdl.stylusDown) // a stylus only moves on the glass
+            Device::StylusMove(event.motion.x / g_sdl.scale, event.motion.y / g_sdl.scale);
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            SDL_RenderCopy(g_sdl.renderer, g_sdl.texture, nullptr, nullptr);
+            SDL_RenderPresent(g_sdl.renderer);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void WaitForInput(DWORD milliseconds)
+{
+    SDL_Event event;
+    const int got = milliseconds == 0xFFFFFFFFu ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, int(milliseconds));
+    if (!got)
+        return;
+    do {
+        Handle(event);
+    } while (SDL_PollEvent(&event));
+}
+
+void Wake()
+{
+    if (!g_sdl.wakeEvent)
+        return;
+    SDL_Event event {};
+    event.type = g_sdl.wakeEvent;
+    SDL_PushEvent(&event);
+}
+
+void Close()
+{
+    SDL_StopTextInput();
+    SDL_DestroyTexture(g_sdl.texture);
+    SDL_DestroyRenderer(g_sdl.renderer);
+    SDL_DestroyWindow(g_sdl.window);
+    SDL_Quit();
+    g_sdl = SdlState {};
+}
+
+const Device::Backend kSdl { "sdl", Open, Present, WaitForInput, Wake, Close };
+
+}
+
+namespace Device {
+
+const Backend* SdlBackend()
+{
+    return &kSdl;
+}
+
+}
