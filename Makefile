@@ -7,10 +7,12 @@ DEB_PACKAGES := g++ cmake ninja-build pkg-config \
                 zlib1g-dev
 DEB_PACKAGES += libsdl2-dev xvfb xauth
 DEB_PACKAGES += libfreetype-dev libfontconfig-dev fonts-dejavu-core libicu-dev libpng-dev libturbojpeg0-dev libgif-dev
+DEB_PACKAGES += libagg-dev librsvg2-bin famfamfam-flag-png xplanet-images
+DEB_PACKAGES += libcurl4-openssl-dev ca-certificates libpugixml-dev libcpp-httplib-dev libssl-dev openssl python3
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench asan clean
+.PHONY: all deps configure build test run bench asan review clean
 
 all: build
 
@@ -40,6 +42,18 @@ run: build
 
 bench: build
 	@for b in build/bin/bench_*; do echo "== $$b"; $$b; done
+
+# The picture libraries and the clocks drawn with them, as PNGs in build/review/ for a look.
+review: build
+	@rm -rf build/review && mkdir -p build/review && cd build/review && \
+	  ../bin/hvctl render sheet --out sheet.png && \
+	  ../bin/hvctl render sheet --pack flags.dll --type GIF --zoom 2 --out flags.png && \
+	  ../bin/hvctl render picture --in Graphics/daymap_640x320.jpg --out daymap.png && \
+	  for t in 0 1 2; do for h in 1 0; do \
+	    ../bin/hvctl render clock --time 10:09:30 --theme $$t --hires $$h --out clock-theme$$t-hires$$h.png && \
+	    ../bin/hvctl render clock --row 1 --time 10:09:30 --theme $$t --hires $$h --out row-theme$$t-hires$$h.png && \
+	    ../bin/hvctl render digits --time 13:05 --use24 0 --theme $$t --hires $$h --out digits-theme$$t-hires$$h.png \
+	    || exit 1; done; done
 
 asan: deps
 	cmake --preset asan

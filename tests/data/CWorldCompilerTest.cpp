@@ -1,4 +1,7 @@
 #include "CWorldCompiler.h"
+#include "DefaultPlaces.h"
+#include "CPlaceList.h"
+#include "timemodel/FixtureDatabase.h"
 
 #include "CTimeZoneDB.h"
 #include "data/SourceTree.h"
@@ -225,4 +228,22 @@ TEST(CWorldCompiler, ReportsWhatItCannotRead)
     CWorldCompiler second;
     EXPECT_FALSE(second.Compile(folder.Path() + "src/"));
     EXPECT_NE(second.Error().find("8-bit"), std::string::npos) << second.Error();
+}
+
+TEST(DefaultPlaces, WrittenOnceForANewProgramFolder)
+{
+    FixtureFolder folder;
+    const PlaceNames names = { { "Sydney", "Australia" }, { "Nowhere", "Germany" }, { "Berlin", "Germany" } };
+    ASSERT_TRUE(WriteDefaultPlaces(folder.Path(), names));
+    {
+        CPlaceList list;
+        ASSERT_EQ(list.Count(), 2);
+        EXPECT_EQ(static_cast<const CCityPlace*>(list.GetPlace(0))->cityName, "Sydney");
+        EXPECT_EQ(static_cast<const CCityPlace*>(list.GetPlace(1))->cityName, "Berlin");
+        EXPECT_EQ(list.GetSelected(), 0);
+        list.RemoveSelected();
+    } // the user's list now holds Berlin only
+    ASSERT_TRUE(WriteDefaultPlaces(folder.Path(), names));
+    CPlaceList list;
+    EXPECT_EQ(list.Count(), 1);
 }

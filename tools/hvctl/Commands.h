@@ -15,6 +15,9 @@ struct Command {
 int RunDb(const Arguments& args);
 int RunTime(const Arguments& args);
 int RunCheckTime(const Arguments& args);
+int RunRender(const Arguments& args);
+int RunUpdate(const Arguments& args);
+int RunWeather(const Arguments& args);
 
 // The value after `--flag`, or `fallback` when absent; `present` tells whether it was.
 std::string Option(const Arguments& args, const std::string& flag, const std::string& fallback = {},

@@ -5,8 +5,11 @@
 //     DATA     the program folder's data/ (five .dat files)
 //     UPDATE   the update set a web server hosts (update/horavista/)
 //     SIDE     the checker's city -> zone list and the daylight report
+//
+// A program folder without a place list (DATA/../data/localDB.dat) gets the default one.
 
 #include "CWorldCompiler.h"
+#include "DefaultPlaces.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -45,6 +48,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "hvdata: cannot write the data files\n");
         return 1;
     }
+    // A new program folder starts with a few clocks; an existing list is the user's.
+    const std::string programFolder = std::filesystem::path(data).parent_path().parent_path().string() + "/";
+    if (!WriteDefaultPlaces(programFolder))
+        std::fprintf(stderr, "hvdata: no default place list written\n");
     const CTimeZoneDBWriter& world = compiler.World();
     std::printf("hvdata: %zu countries, %zu regions, %zu cities, %zu zones, %zu rules, %zu currencies; "
                 "%zu report lines, %zu cities renamed or left out (%sdaylight-report.tsv)\n",

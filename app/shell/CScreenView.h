@@ -1,0 +1,19 @@
+#pragma once
+// One of the four main screens: a borderless child of the main frame filling the area above
+// the icon bar. The frame shows one at a time and tells it what changed.
+
+#include "platform/CWindow.h"
+
+class CScreenView : public CWindow {
+public:
+    // Show the window and bring its contents up to date.
+    virtual void Activate() { ShowWindow(Handle(), SW_SHOW); }
+    // Hide the window and stop any timer of the screen.
+    virtual void Deactivate() { ShowWindow(Handle(), SW_HIDE); }
+    // The place list gained or lost a place, or its selection moved.
+    virtual void PlacesChanged() {}
+    // The theme, a unit or a display setting changed.
+    virtual void ThemeChanged() {}
+    // The minute changed.
+    virtual void Tick() {}
+};

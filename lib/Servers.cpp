@@ -1,0 +1,38 @@
+#include "Servers.h"
+
+#include "platform/Registry.h"
+
+namespace {
+
+constexpr const wchar_t* kKey = L"Software\\Quillfern\\Horavista";
+
+std::wstring Setting(const wchar_t* name, const wchar_t* fallback)
+{
+    const std::wstring value = Device::RegistryString(HKEY_LOCAL_MACHINE, kKey, name, fallback);
+    return ServerBase(value.empty() ? fallback : value);
+}
+
+}
+
+std::wstring ServerBase(const std::wstring& value)
+{
+    std::wstring base = value.find(L"://") == std::wstring::npos ? L"http://" + value : value;
+    while (!base.empty() && base.back() == L'/')
+        base.pop_back();
+    return base;
+}
+
+std::wstring UpdateServer()
+{
+    return Setting(L"UpdateServer", L"http://update.quillfern.example");
+}
+
+std::wstring UpdateServer2()
+{
+    return Setting(L"UpdateServer2", L"http://update2.quillfern.example");
+}
+
+std::wstring WeatherServer()
+{
+    return Setting(L"WeatherServer", L"http://weather.quillfern.example");
+}

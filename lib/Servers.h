@@ -1,0 +1,16 @@
+#pragma once
+// Where the library's jobs go: the update server, its second server and the weather host.
+// Each is a built-in address that the string value of the same name under
+// HKEY_LOCAL_MACHINE\Software\Quillfern\Horavista overrides ("UpdateServer",
+// "UpdateServer2", "WeatherServer"): a base URL such as "http://127.0.0.1:8080", or a host
+// name, which means plain HTTP to it.
+
+#include <string>
+
+// e.g. L"http://update.quillfern.example" (no trailing slash).
+std::wstring UpdateServer();
+std::wstring UpdateServer2();
+std::wstring WeatherServer();
+
+// "host" -> "http://host"; "http://host:81/" -> "http://host:81".
+std::wstring ServerBase(const std::wstring& value);

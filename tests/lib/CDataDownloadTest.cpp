@@ -1,0 +1,451 @@
+#include "CDataDownload.h"
+#include "CMemBuffer.h"
+#include "Gzip.h"
+#include "NotifyRecorder.h"
+#include "Servers.h"
+
+#include "platform/Registry.h"
+
+#include "support/LoopbackServer.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono;
+
+struct VersionFile {
+    std::string text;
+    float zone;
+    float rule;
+};
+
+std::string VersionBytes(const VersionFile& version)
+{
+    CMemBuffer buffer;
+    buffer.write_string(version.text.c_str());
+    buffer.write_float(version.zone);
+    buffer.write_float(version.rule);
+    return std::string(reinterpret_cast<const char*>(buffer.dataPtr()), buffer.currPosition());
+}
+
+VersionFile ReadVersion(const std::string& bytes)
+{
+    CMemBuffer buffer;
+    buffer.attach(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    VersionFile version;
+    version.text = buffer.read_string();
+    version.zone = buffer.read_float();
+    version.rule = buffer.read_float();
+    return version;
+}
+
+// Aborts the suite when a call that must end does not (a deadlock would hang CI).
+class Watchdog {
+public:
+    explicit Watchdog(seconds limit)
+        : m_thread([this, limit] {
+            std::unique_lock lock(m_lock);
+            if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                std::fprintf(stderr, "watchdog: a call did not end\n");
+                std::abort();
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    bool m_finished { false };
+    std::thread m_thread;
+};
+
+const VersionFile kLocal { "5.0.1", 50.1f, 7.0f };
+
+struct DataDownloadTest : ::testing::Test {
+    TempFolder folder;
+    LoopbackServer server;
+    NotifyRecorder recorder;
+    std::map<std::string, std::string> files;
+    int mask { -1 };
+
+    void SetUp() override
+    {
+        Force(1);
+        folder.WriteFile("data/version50.dat", VersionBytes(kLocal));
+        folder.WriteFile("data/TimezoneDB50_Z.dat", "old zones");
+        folder.WriteFile("data/TimezoneDB50_C.dat", "old cities");
+        folder.WriteFile("data/daylightRules50.dat", "old rules");
+        folder.WriteFile("data/currency.dat", "old rates");
+        files = {
+            { "/horavista/version50.dat", VersionBytes(kLocal) },
+            { "/horavista/TimezoneDB50_Z.zip", Gzip("new zones") },
+            { "/horavista/TimezoneDB50_C.zip", Gzip("new cities") },
+            { "/horavista/daylightRules50.zip", Gzip("new rules") },
+            { "/horavista/Currency.zip", Gzip("new rates") },
+        };
+    }
+
+    static void Force(DWORD value)
+    {
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"System\\State\\Connectivity", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr);
+        RegSetValueExW(key, L"Force", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+
+    void Serve(const VersionFile& remote)
+    {
+        files["/horavista/version50.dat"] = VersionBytes(remote);
+        server.ServeFiles(files);
+        server.Start();
+    }
+
+    // Runs one job to its end; the primary server is the loopback one unless given.
+    void Run(int mode, std::wstring primary = {}, std::wstring secondary = {})
+    {
+        CDataDownload job;
+        job.SetServers(primary.empty() ? server.Base() : primary, secondary.empty() ? server.Base() : secondary);
+        job.SetTimeouts({ 5000, 5000 });
+        job.SetMode(CDataDownload::eMode(mode));
+        ASSERT_TRUE(job.Start(recorder.Window()));
+        recorder.PumpWhile([&] { return job.IsRunning(); });
+        job.Stop();
+        mask = job.DataDownloaded();
+    }
+
+    std::string Installed(const char* name) const { return folder.ReadFile(std::string("data/") + name); }
+    bool Exists(const char* name) const { return std::filesystem::exists(folder.Data(name)); }
+
+    // Only the installed files and the user's own remain in data/: no temporary files.
+    void ExpectNoLeftovers() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "data")) {
+            const std::string ext = entry.path().extension().string();
+            EXPECT_TRUE(ext == ".dat") << entry.path();
+        }
+    }
+};
+
+TEST_F(DataDownloadTest, EqualVersionsFetchNoData)
+{
+    Serve(kLocal);
+    Run(CDataDownload::eData);
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME FILEDONE COMPLETE");
+    EXPECT_EQ(recorder.Notices()[2].name, L"version50.dat");
+    EXPECT_EQ(recorder.Notices()[1].wParam, files["/horavista/version50.dat"].size());
+    EXPECT_EQ(mask, 0);
+    EXPECT_EQ(server.Requests("/horavista/version50.dat"), 1);
+    EXPECT_EQ(server.Requests("/horavista/TimezoneDB50_Z.zip"), 0);
+    EXPECT_EQ(server.Requests("/horavista/daylightRules50.zip"), 0);
+    EXPECT_EQ(Installed("TimezoneDB50_Z.dat"), "old zones");
+    ExpectNoLeftovers();
+}
+
+TEST_F(DataDownloadTest, OnlyNewerRulesReplaceOnlyTheRulesAndTheirNumber)
+{
+    Serve({ kLocal.text, kLocal.zone, 7.5f });
+    Run(CDataDownload::eData);
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME FILEDONE CONNECTED SIZE NAME FILEDONE COMPLETE");
+    EXPECT_EQ(mask, CDataDownload::kRuleData);
+    EXPECT_EQ(Installed("daylightRules50.dat"), "new rules");
+    EXPECT_EQ(Installed("TimezoneDB50_Z.dat"), "old zones");
+    EXPECT_EQ(Installed("TimezoneDB50_C.dat"), "old cities");
+    EXPECT_EQ(server.Requests("/horavista/TimezoneDB50_Z.zip"), 0);
+    const VersionFile now = ReadVersion(Installed("version50.dat"));
+    EXPECT_EQ(now.text, kLocal.text);
+    EXPECT_EQ(now.zone, kLocal.zone);
+    EXPECT_EQ(now.rule, 7.5f);
+    ExpectNoLeftovers();
+}
+
+TEST_F(DataDownloadTest, NewerDatabaseReplacesThePairAndProgressArrives)
+{
+    Serve({ kLocal.text, 51.0f, kLocal.rule });
+    Run(CDataDownload::eData);
+    EXPECT_EQ(recorder.Story(),
+              "CONNECTED SIZE NAME FILEDONE CONNECTED SIZE NAME FILEDONE CONNECTED SIZE NAME FILEDONE COMPLETE");
+    EXPECT_EQ(mask, CDataDownload::kZoneData);
+    EXPECT_EQ(Installed("TimezoneDB50_Z.dat"), "new zones");
+    EXPECT_EQ(Installed("TimezoneDB50_C.dat"), "new cities");
+    EXPECT_EQ(Installed("daylightRules50.dat"), "old rules");
+    EXPECT_FALSE(recorder.Progress().empty());
+    const VersionFile now = ReadVersion(Installed("version50.dat"));
+    EXPECT_EQ(now.zone, 51.0f);
+    EXPECT_EQ(now.rule, kLocal.rule);
+}
+
+TEST_F(DataDownloadTest, AFailedHalfLeavesThePairAndSkipsTheRules)
+{
+    files.erase("/horavista/TimezoneDB50_C.zip"); // 404
+    Serve({ kLocal.text, 51.0f, 7.5f });
+    Run(CDataDownload::eData);
+    EXPECT_EQ(recorder.Story().substr(recorder.Story().rfind(' ') + 1), "FAILED");
+    EXPECT_EQ(mask, 0);
+    EXPECT_EQ(Installed("TimezoneDB50_Z.dat"), "old zones");
+    EXPECT_EQ(Installed("TimezoneDB50_C.dat"), "old cities");
+    EXPECT_EQ(Installed("daylightRules50.dat"), "old rules");
+    EXPECT_EQ(server.Requests("/horavista/daylightRules50.zip"), 0);
+    const VersionFile now = ReadVersion(Installed("version50.dat"));
+    EXPECT_EQ(now.zone, kLocal.zone);
+    EXPECT_EQ(now.rule, kLocal.rule);
+    ExpectNoLeftovers();
+}
+
+TEST_F(DataDownloadTest, ACorruptDownloadNeverReplacesGoodData)
+{
+    const std::string whole = Gzip(std::string(5000, 'n') + "new cities");
+    const struct {
+        const char* what;
+        std::string bytes;
+    } rows[] = {
+        { "truncated", whole.substr(0, whole.size() / 2) },
+        { "bad check sum", [&] { std::string b = whole; b[b.size() - 6] ^= 0x55; return b; }() },
+        { "not gzip", "<html>a proxy's error page</html>" },
+        { "empty", "" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempFolder inner;
+        DataDownloadTest::Force(1);
+        inner.WriteFile("data/version50.dat", VersionBytes(kLocal));
+        inner.WriteFile("data/TimezoneDB50_Z.dat", "old zones");
+        inner.WriteFile("data/TimezoneDB50_C.dat", "old cities");
+        LoopbackServer corrupt;
+        std::map<std::string, std::string> set = files;
+        set["/horavista/version50.dat"] = VersionBytes({ kLocal.text, 51.0f, kLocal.rule });
+        set["/horavista/TimezoneDB50_C.zip"] = row.bytes;
+        corrupt.ServeFiles(set);
+        corrupt.Start();
+        NotifyRecorder notes;
+        CDataDownload job;
+        job.SetServers(corrupt.Base(), corrupt.Base());
+        job.SetMode(CDataDownload::eData);
+        ASSERT_TRUE(job.Start(notes.Window()));
+        notes.PumpWhile([&] { return job.IsRunning(); });
+        job.Stop();
+        EXPECT_EQ(notes.Story().substr(notes.Story().rfind(' ') + 1), "FAILED");
+        EXPECT_EQ(job.DataDownloaded(), 0);
+        EXPECT_EQ(inner.ReadFile("data/TimezoneDB50_Z.dat"), "old zones");
+        EXPECT_EQ(inner.ReadFile("data/TimezoneDB50_C.dat"), "old cities");
+        EXPECT_EQ(ReadVersion(inner.ReadFile("data/version50.dat")).zone, kLocal.zone);
+        EXPECT_FALSE(std::filesystem::exists(inner.Data("TimezoneDB50_Z.dat.new")));
+    }
+}
+
+TEST_F(DataDownloadTest, ANewerTextAloneIsANewRelease)
+{
+    Serve({ "5.0.1a", kLocal.zone, kLocal.rule });
+    Run(CDataDownload::eData);
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME FILEDONE COMPLETE");
+    EXPECT_EQ(mask, CDataDownload::kNewRelease);
+    EXPECT_EQ(ReadVersion(Installed("version50.dat")).text, kLocal.text); // the text is never rewritten
+}
+
+TEST_F(DataDownloadTest, ModesDecideWhatIsFetched)
+{
+    files.erase("/horavista/Currency.zip");
+    Serve(kLocal);
+    Run(CDataDownload::eAll); // failing rates, current data: still a success
+    EXPECT_EQ(recorder.Story(), "NOCONNECTION CONNECTED SIZE NAME FILEDONE COMPLETE");
+    EXPECT_EQ(server.Requests("/horavista/Currency.zip"), 2); // both servers asked once
+    EXPECT_EQ(Installed("currency.dat"), "old rates");
+}
+
+TEST_F(DataDownloadTest, CurrencyModeInstallsTheRatesAndAnUnknownModeFails)
+{
+    Serve(kLocal);
+    Run(CDataDownload::eCurrency);
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME FILEDONE COMPLETE");
+    EXPECT_EQ(recorder.Notices()[2].name, L"Currency.zip");
+    EXPECT_EQ(Installed("currency.dat"), "new rates");
+    EXPECT_EQ(server.Requests("/horavista/version50.dat"), 0);
+
+    NotifyRecorder other;
+    CDataDownload job;
+    job.SetServers(server.Base(), server.Base());
+    job.SetMode(CDataDownload::eMode(3));
+    ASSERT_TRUE(job.Start(other.Window()));
+    other.PumpWhile([&] { return job.IsRunning(); });
+    EXPECT_EQ(other.Story(), "FAILED");
+    EXPECT_EQ(server.Requests("/horavista/version50.dat"), 0);
+}
+
+TEST_F(DataDownloadTest, TheSecondServerIsTriedExactlyOnce)
+{
+    Serve({ kLocal.text, 51.0f, kLocal.rule });
+    const std::wstring nowhere = L"http://127.0.0.1:" + std::to_wstring(ClosedPort());
+    Run(CDataDownload::eData, nowhere, server.Base());
+    EXPECT_EQ(mask, CDataDownload::kZoneData);
+    EXPECT_EQ(server.Requests("/horavista/version50.dat"), 1);
+    EXPECT_EQ(server.Requests("/horavista/TimezoneDB50_Z.zip"), 1);
+    EXPECT_EQ(server.Requests("/horavista/TimezoneDB50_C.zip"), 1);
+    EXPECT_EQ(Installed("TimezoneDB50_C.dat"), "new cities");
+
+    NotifyRecorder other;
+    CDataDownload job;
+    job.SetServers(nowhere, nowhere);
+    job.SetMode(CDataDownload::eData);
+    ASSERT_TRUE(job.Start(other.Window()));
+    other.PumpWhile([&] { return job.IsRunning(); });
+    EXPECT_EQ(other.Story(), "NOCONNECTION FAILED");
+}
+
+TEST_F(DataDownloadTest, NoConnectionSaysSoAndNothingElse)
+{
+    Serve(kLocal);
+    Force(2);
+    Run(CDataDownload::eAll);
+    EXPECT_EQ(recorder.Story(), "NOCONNECTION");
+    EXPECT_EQ(server.Requests("/horavista/version50.dat"), 0);
+}
+
+TEST_F(DataDownloadTest, AMissingVersionFileIsInstalledOnlyAfterEverySetArrived)
+{
+    std::filesystem::remove(folder.Data("version50.dat"));
+    const VersionFile remote { "5.0.2", 51.0f, 7.5f };
+    Serve(remote);
+    Run(CDataDownload::eData);
+    EXPECT_EQ(mask, int(CDataDownload::kZoneData | CDataDownload::kRuleData | CDataDownload::kNewRelease));
+    EXPECT_EQ(recorder.Story().substr(recorder.Story().rfind(' ') + 1), "COMPLETE");
+    EXPECT_EQ(Installed("version50.dat"), VersionBytes(remote));
+    EXPECT_EQ(Installed("daylightRules50.dat"), "new rules");
+
+    // A set that failed keeps the file away, so the next job tries again.
+    TempFolder second;
+    Force(1);
+    LoopbackServer failing;
+    std::map<std::string, std::string> set = files;
+    set.erase("/horavista/daylightRules50.zip");
+    failing.ServeFiles(set);
+    failing.Start();
+    NotifyRecorder notes;
+    CDataDownload job;
+    job.SetServers(failing.Base(), failing.Base());
+    job.SetMode(CDataDownload::eData);
+    ASSERT_TRUE(job.Start(notes.Window()));
+    notes.PumpWhile([&] { return job.IsRunning(); });
+    EXPECT_EQ(job.DataDownloaded(), int(CDataDownload::kZoneData | CDataDownload::kNewRelease));
+    EXPECT_EQ(notes.Story().substr(notes.Story().rfind(' ') + 1), "FAILED");
+    EXPECT_FALSE(std::filesystem::exists(second.Data("version50.dat")));
+}
+
+TEST_F(DataDownloadTest, StopEndsAJobBlockedInATransfer)
+{
+    files["/horavista/version50.dat"] = VersionBytes({ kLocal.text, 51.0f, kLocal.rule });
+    server.Http().Get("/horavista/TimezoneDB50_Z.zip", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content_provider(100000, "x/y", [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset == 0)
+                return sink.write(std::string(2048, 'z').data(), 2048);
+            server.Hang();
+            return false;
+        });
+    });
+    server.ServeFiles(files); // after the hanging file: the first handler that matches answers
+    server.Start();
+    auto job = std::make_unique<CDataDownload>();
+    job->SetServers(server.Base(), server.Base());
+    job->SetMode(CDataDownload::eData);
+    long long stopMs = -1;
+    // The page closes on the first progress of the database: the window thread stops the job.
+    recorder.onNotice = [&](UINT message) {
+        const bool zones = !recorder.Notices().empty() && std::any_of(recorder.Notices().begin(), recorder.Notices().end(),
+            [](const Notice& n) { return n.name == L"TimezoneDB50_Z.zip"; });
+        if (message == WM_DL_PROGRESS && zones && job && stopMs < 0) {
+            const auto start = steady_clock::now();
+            job->Stop();
+            stopMs = duration_cast<microseconds>(steady_clock::now() - start).count();
+        }
+    };
+    {
+        Watchdog watchdog(seconds(20));
+        ASSERT_TRUE(job->Start(recorder.Window()));
+        recorder.PumpWhile([&] { return stopMs < 0; });
+    }
+    RecordProperty("stop_us", int(stopMs));
+    EXPECT_FALSE(job->IsRunning());
+    EXPECT_EQ(Installed("TimezoneDB50_Z.dat"), "old zones");
+    job.reset();
+    ExpectNoLeftovers();
+    server.Release();
+}
+
+TEST_F(DataDownloadTest, StopOnTheWindowThreadHandlesTheJobsSentMessages)
+{
+    Serve({ kLocal.text, 51.0f, 7.5f });
+    CDataDownload job;
+    job.SetServers(server.Base(), server.Base());
+    job.SetMode(CDataDownload::eData);
+    ASSERT_TRUE(job.Start(recorder.Window()));
+    // The window thread does not pump: the job blocks in its first SendMessage.
+    std::this_thread::sleep_for(milliseconds(100));
+    {
+        Watchdog watchdog(seconds(20));
+        job.Stop();
+    }
+    EXPECT_FALSE(job.IsRunning());
+    EXPECT_FALSE(recorder.Notices().empty()); // handled inside Stop's wait
+}
+
+}
+
+namespace {
+
+void SetServer(const wchar_t* name, const std::wstring& value)
+{
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Quillfern\\Horavista", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                    &key, nullptr);
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   DWORD((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
+TEST(Servers, BuiltInHostsGiveWayToTheRegistry)
+{
+    TempFolder folder;
+    EXPECT_EQ(UpdateServer(), L"http://update.quillfern.example");
+    EXPECT_EQ(UpdateServer2(), L"http://update2.quillfern.example");
+    EXPECT_EQ(WeatherServer(), L"http://weather.quillfern.example");
+    SetServer(L"UpdateServer", L"127.0.0.1:8080");
+    SetServer(L"UpdateServer2", L"https://mirror.quillfern.example/");
+    SetServer(L"WeatherServer", L"");
+    EXPECT_EQ(UpdateServer(), L"http://127.0.0.1:8080");
+    EXPECT_EQ(UpdateServer2(), L"https://mirror.quillfern.example");
+    EXPECT_EQ(WeatherServer(), L"http://weather.quillfern.example");
+}
+
+TEST_F(DataDownloadTest, TheJobGoesWhereTheRegistrySays)
+{
+    Serve({ kLocal.text, kLocal.zone, 7.5f });
+    SetServer(L"UpdateServer", L"http://127.0.0.1:" + std::to_wstring(ClosedPort()));
+    SetServer(L"UpdateServer2", server.Base());
+    CDataDownload job;
+    job.SetMode(CDataDownload::eData);
+    ASSERT_TRUE(job.Start(recorder.Window()));
+    recorder.PumpWhile([&] { return job.IsRunning(); });
+    EXPECT_EQ(job.DataDownloaded(), int(CDataDownload::kRuleData));
+    EXPECT_EQ(server.Requests("/horavista/daylightRules50.zip"), 1);
+}
+
+}

@@ -1,0 +1,246 @@
+#include "CWeatherService.h"
+#include "CXMLDOM.h"
+#include "NotifyRecorder.h"
+
+#include "platform/Registry.h"
+
+#include "support/LoopbackServer.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+const char* const kAnswer = R"(<?xml version="1.0" encoding="UTF-8"?>
+<location>
+ <forecast>
+  <current_conditions>
+   <epoch>1765600000</epoch><lat>48.8566</lat><lon>2.3522</lon>
+   <temperature>-5</temperature><cond>partlycloudy</cond>
+   <winds>12</winds><windd>SSW</windd><pres>1013</pres><humid>87</humid>
+  </current_conditions>
+  <simpleforecast>
+   <forecastday><period>1</period><epoch>1765620000</epoch><high>3</high><low>-4</low><icon>snow</icon></forecastday>
+   <forecastday><period>2</period><epoch>1765706400</epoch><high>5</high><low>-1</low><icon>rain</icon></forecastday>
+   <forecastday><period>3</period><epoch>1765792800</epoch><high>7</high><low>1</low><icon>clear</icon></forecastday>
+  </simpleforecast>
+ </forecast>
+</location>)";
+
+std::wstring Wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+// The forecast list with one <forecastday> per entry: a period number, or "-" for none.
+std::wstring Forecast(std::initializer_list<const char*> periods)
+{
+    std::string xml = "<location><forecast><simpleforecast>";
+    int high = 10;
+    for (const char* period : periods) {
+        xml += "<forecastday>";
+        if (std::string(period) != "-")
+            xml += std::string("<period>") + period + "</period>";
+        xml += "<high>" + std::to_string(high++) + "</high><icon>fog</icon></forecastday>";
+    }
+    return Wide(xml + "</simpleforecast></forecast></location>");
+}
+
+void Parse(CWeatherService& service, const std::wstring& xml)
+{
+    CXMLDOM document;
+    ASSERT_TRUE(document.LoadXML(xml));
+    service.ParseWeatherXML(document);
+}
+
+TEST(WeatherParse, ReadsCurrentConditionsAndTheFirstDays)
+{
+    CWeatherService service;
+    CWeatherReport& report = service.GetWeatherReport();
+    report.days[4].valid = true; // from an earlier answer
+    report.days[4].time = 42;
+    Parse(service, Wide(kAnswer));
+    EXPECT_EQ(report.time, 1765600000);
+    EXPECT_FLOAT_EQ(report.latitude, 48.8566f);
+    EXPECT_FLOAT_EQ(report.longitude, 2.3522f);
+    EXPECT_EQ(report.temperature, -5);
+    EXPECT_EQ(report.condition, ePartlyCloudy);
+    EXPECT_EQ(report.windSpeed, 12);
+    EXPECT_EQ(report.windDirection, eSSW);
+    EXPECT_EQ(report.pressure, 1013);
+    EXPECT_EQ(report.humidity, 87);
+    EXPECT_TRUE(report.days[0].valid);
+    EXPECT_EQ(report.days[0].time, 1765620000);
+    EXPECT_EQ(report.days[0].high, 3);
+    EXPECT_EQ(report.days[0].low, -4);
+    EXPECT_EQ(report.days[0].condition, eSnow);
+    EXPECT_EQ(report.days[2].condition, eClear);
+    EXPECT_FALSE(report.days[3].valid);
+    EXPECT_TRUE(report.days[4].valid); // not in this answer: kept
+    EXPECT_EQ(report.days[4].time, 42);
+}
+
+TEST(WeatherParse, PeriodsOutsideOneToEightEndTheWalk)
+{
+    const struct {
+        std::initializer_list<const char*> periods;
+        const char* valid; // days 0..6
+    } rows[] = {
+        { { "1", "2", "3" }, "1110000" },
+        { { "1", "0", "2" }, "1000000" },
+        { { "2", "9", "3" }, "0100000" },
+        { { "8", "4" }, "0001000" },     // no eighth day: skipped
+        { { "-", "5", "7" }, "0000101" }, // no period: skipped
+        { { "x", "1" }, "0000000" },     // no digits reads as 0
+    };
+    for (const auto& row : rows) {
+        CWeatherService service;
+        Parse(service, Forecast(row.periods));
+        std::string valid;
+        for (const CWeatherEntry& day : service.GetWeatherReport().days)
+            valid += day.valid ? '1' : '0';
+        EXPECT_EQ(valid, row.valid) << std::string(Forecast(row.periods).begin(), Forecast(row.periods).end());
+    }
+}
+
+TEST(WeatherParse, UnknownNamesAndMissingElements)
+{
+    CWeatherService service;
+    CWeatherReport& report = service.GetWeatherReport();
+    report.pressure = 999;
+    report.humidity = 50;
+    report.time = 7;
+    Parse(service, L"<location><forecast><current_conditions><cond>Overcast</cond><windd>Calm</windd>"
+                   L"<temperature>12abc</temperature></current_conditions></forecast></location>");
+    EXPECT_EQ(report.condition, eConditionUnknown);
+    EXPECT_EQ(report.windDirection, eDirectionUnknown);
+    EXPECT_EQ(report.temperature, 12);
+    EXPECT_EQ(report.pressure, 999);
+    EXPECT_EQ(report.humidity, 50);
+    EXPECT_EQ(report.time, 7);
+
+    Parse(service, L"<other/>"); // nothing the parse looks for: everything stays
+    EXPECT_EQ(report.temperature, 12);
+}
+
+TEST(WeatherUrl, TwoDecimalsWithAPointInAnyLocale)
+{
+    const std::wstring base = L"http://weather.quillfern.example";
+    EXPECT_EQ(CWeatherService::QueryUrl(base, 48.8566f, 2.3522f),
+              base + L"/auto/quillfernXML/geo/wx/index.hml?query=48.86,2.35");
+    EXPECT_EQ(CWeatherService::QueryUrl(base, -33.8688f, 151.2093f),
+              base + L"/auto/quillfernXML/geo/wx/index.hml?query=-33.87,151.21");
+    for (const char* locale : { "de_DE.UTF-8", "ru_RU.UTF-8", "fr_FR.UTF-8" }) {
+        if (!std::setlocale(LC_ALL, locale))
+            continue; // not installed here
+        EXPECT_EQ(CWeatherService::QueryUrl(base, 48.8566f, 2.3522f),
+                  base + L"/auto/quillfernXML/geo/wx/index.hml?query=48.86,2.35")
+            << locale;
+    }
+    std::setlocale(LC_ALL, "C");
+}
+
+struct WeatherServiceTest : ::testing::Test {
+    TempFolder folder;
+    LoopbackServer server;
+    NotifyRecorder recorder;
+    std::string query;
+
+    static void Force(DWORD value)
+    {
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"System\\State\\Connectivity", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr);
+        RegSetValueExW(key, L"Force", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+
+    void Answer(int status, std::string body)
+    {
+        Force(1);
+        server.Http().Get("/auto/quillfernXML/geo/wx/index.hml",
+                          [this, status, body](const httplib::Request& request, httplib::Response& r) {
+                              query = request.get_param_value("query");
+                              r.status = status;
+                              r.set_content(body, "text/xml");
+                          });
+        server.Start();
+    }
+
+    void Fetch(CWeatherService& service, float latitude, float longitude)
+    {
+        service.SetServer(server.Base());
+        ASSERT_TRUE(service.Start(recorder.Window(), latitude, longitude));
+        recorder.PumpWhile([&] { return service.IsRunning(); });
+        service.Stop();
+    }
+};
+
+TEST_F(WeatherServiceTest, FetchesParsesAndCompletes)
+{
+    Answer(200, kAnswer);
+    CWeatherService service;
+    Fetch(service, 48.8566f, 2.3522f);
+    EXPECT_EQ(query, "48.86,2.35");
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME COMPLETE");
+    EXPECT_EQ(recorder.Notices()[1].wParam, 4u);
+    EXPECT_EQ(recorder.Progress(), (std::vector<WPARAM> { 1, 2, 3, 4 }));
+    EXPECT_EQ(service.GetWeatherReport().time, 1765600000);
+    EXPECT_TRUE(service.GetWeatherReport().days[2].valid);
+}
+
+TEST_F(WeatherServiceTest, EachFailureEndsWithItsMessage)
+{
+    const struct {
+        int status;
+        const char* body;
+        const char* story;
+    } rows[] = {
+        { 200, "this is not xml <", "CONNECTED SIZE NAME FAILED" },
+        { 404, "", "CONNECTED SIZE NAME NOCONNECTION" },
+    };
+    for (const auto& row : rows) {
+        LoopbackServer one;
+        Force(1);
+        one.Http().Get(".*", [&](const httplib::Request&, httplib::Response& r) {
+            r.status = row.status;
+            r.set_content(row.body, "text/xml");
+        });
+        one.Start();
+        NotifyRecorder notes;
+        CWeatherService service;
+        service.SetServer(one.Base());
+        ASSERT_TRUE(service.Start(notes.Window(), 1.0f, 2.0f));
+        notes.PumpWhile([&] { return service.IsRunning(); });
+        EXPECT_EQ(notes.Story(), row.story) << row.status;
+        EXPECT_EQ(service.GetWeatherReport().time, 0);
+    }
+
+    Force(2);
+    CWeatherService offline;
+    Fetch(offline, 1.0f, 2.0f);
+    EXPECT_EQ(recorder.Story(), "NOCONNECTION");
+}
+
+TEST_F(WeatherServiceTest, StopEndsAFetchThatHangsWithoutAWord)
+{
+    Force(1);
+    server.Http().Get(".*", [&](const httplib::Request&, httplib::Response& r) {
+        server.Hang();
+        r.set_content(kAnswer, "text/xml");
+    });
+    server.Start();
+    CWeatherService service;
+    service.SetServer(server.Base());
+    ASSERT_TRUE(service.Start(recorder.Window(), 1.0f, 2.0f));
+    recorder.PumpWhile([&] { return recorder.Progress().empty(); }); // the request is on its way
+    service.Stop();
+    EXPECT_FALSE(service.IsRunning());
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME");
+    server.Release();
+}
+
+}
