@@ -4,10 +4,23 @@
 #include "platform/Resources.h"
 #include "platform/Windows.h"
 
+#include <string>
+
 // The image library "graphics.dll" (null until loaded, or when missing: pictures then stay
 // undrawn).
 HMODULE ImageLibrary();
 void SetImageLibrary(HMODULE library);
+
+// Where strings, menus and dialogs come from: the language library, or null for the
+// program's own resources.
+HMODULE ResourceInstance();
+void SetResourceInstance(HMODULE library);
+// String `id` of the resource instance ("" when missing).
+std::wstring LoadText(UINT id);
+
+// The flag library "flags.dll" (null until the deferred start loads it).
+HMODULE FlagLibrary();
+void SetFlagLibrary(HMODULE library);
 
 // The main frame's window, so that pages can post to it.
 HWND MainFrame();

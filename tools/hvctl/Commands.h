@@ -16,6 +16,7 @@ int RunDb(const Arguments& args);
 int RunTime(const Arguments& args);
 int RunCheckTime(const Arguments& args);
 int RunRender(const Arguments& args);
+int RunScreenshot(const Arguments& args);
 int RunUpdate(const Arguments& args);
 int RunWeather(const Arguments& args);
 

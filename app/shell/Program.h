@@ -1,0 +1,27 @@
+#pragma once
+// The program's start and end: language resources, platform probes, the keypad's
+// registration, the image library and the main frame; and the shutdown in reverse.
+
+#include "CMainFrame.h"
+
+#include <memory>
+
+// The language library to try after the UI language's own is missing: the family's main
+// language, else English. LanguageFallback(2055) → 1031, LanguageFallback(1049) → 1033.
+WORD LanguageFallback(WORD language);
+
+// What StartProgram leaves running.
+struct ProgramRun {
+    std::unique_ptr<CMainFrame> frame;
+    HMODULE language { nullptr };
+    bool registeredKeypad { false };
+    int exitCode { 0 }; // when the start was abandoned
+};
+
+// Everything up to a shown main frame (its deferred start is posted, not yet run). Null
+// frame when the start was abandoned (exitCode tells why).
+ProgramRun StartProgram();
+// Runs the message loop until the quit message; returns its code.
+int RunMessageLoop();
+// The shutdown, in order.
+void ShutdownProgram(ProgramRun& run);
