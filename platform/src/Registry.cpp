@@ -580,12 +580,10 @@ void UpdateClockValue()
     const auto* bytes = reinterpret_cast<const BYTE*>(&minute);
     if (value.type == REG_BINARY && value.data == std::vector<BYTE>(bytes, bytes + sizeof minute))
         return;
-    const bool first = value.data.empty();
     value.type = REG_BINARY;
     value.data.assign(bytes, bytes + sizeof minute);
     value.isVolatile = true;
-    if (!first)
-        Notify(registry, node, L"Time");
+    Notify(registry, node, L"Time");
 }
 
 std::string DeviceFolder()
