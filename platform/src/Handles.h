@@ -9,7 +9,7 @@
 namespace Device {
 
 struct HandleObject {
-    enum class Kind { File, Mapping, Event, Thread };
+    enum class Kind { File, Mapping, Event, Thread, Mutex };
     explicit HandleObject(Kind k) : kind(k) {}
     virtual ~HandleObject() = default;
     const Kind kind;
@@ -49,6 +49,14 @@ struct ThreadObject final : HandleObject {
     static constexpr Kind kKind = Kind::Thread;
     explicit ThreadObject(std::shared_ptr<ThreadState> s) : HandleObject(Kind::Thread), state(std::move(s)) {}
     std::shared_ptr<ThreadState> state;
+};
+
+// A named mutex: a locked file in the device folder while this is its first handle (shell/Process.cpp).
+struct MutexObject final : HandleObject {
+    static constexpr Kind kKind = Kind::Mutex;
+    explicit MutexObject(int descriptor);
+    ~MutexObject() override;
+    int fd;
 };
 
 template<typename T>

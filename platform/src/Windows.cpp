@@ -158,7 +158,10 @@ HWND CreateWindowExW(DWORD exStyle, const WCHAR* className, const WCHAR* windowN
         if (parent && !parentObject)
             return nullptr;
         auto window = std::make_unique<WindowObject>();
-        handle = reinterpret_cast<HWND>(table.nextHandle++);
+        // Multiples of 4, so that a handle with its low bits set (as the phone's
+        // SetForegroundWindow takes it) never names another window.
+        handle = reinterpret_cast<HWND>(table.nextHandle);
+        table.nextHandle += 4;
         window->handle = handle;
         window->className = className;
         window->windowClass = cls->second;
@@ -296,6 +299,12 @@ int GetDlgCtrlID(HWND window)
 }
 
 HWND FindWindowW(const WCHAR* className, const WCHAR* windowName)
+{
+    HWND found = FindLocalWindow(className, windowName);
+    return found ? found : FindRemoteWindow(className, windowName);
+}
+
+HWND Device::FindLocalWindow(const WCHAR* className, const WCHAR* windowName)
 {
     std::lock_guard lock(SyncLock());
     auto& table = Windows();
@@ -450,6 +459,10 @@ BOOL BringWindowToTop(HWND window)
 
 BOOL SetForegroundWindow(HWND window)
 {
+    // The low bits ask for the window's owned pop-ups too: they come forward with it here.
+    window = reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(window) & ~std::uintptr_t(3));
+    if (IsRemoteWindow(window))
+        return RemoteSetForeground(window);
     HWND previous = nullptr;
     {
         std::lock_guard lock(SyncLock());

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,7 +74,7 @@ constexpr UINT UM_RUN = WM_USER + 77;
 class CRecorder final : public CWindow {
 public:
     std::vector<std::string> log;
-    std::vector<std::function<void()>> steps;
+    std::deque<std::function<void()>> steps; // a step may add steps while it runs
     UINT itemHeight { 30 };
 
     // Runs `step` when the message loop in charge at that time dispatches it.

@@ -15,6 +15,12 @@ bool ShellRouteKey(WPARAM key, bool down);
 // The foreground window changed: the task bar shows the new title.
 void ShellForegroundChanged();
 
+// Windows of other processes (Process.cpp), and this process's own (Windows.cpp).
+HWND FindLocalWindow(const WCHAR* className, const WCHAR* windowName);
+HWND FindRemoteWindow(const WCHAR* className, const WCHAR* windowName);
+bool IsRemoteWindow(HWND window);
+BOOL RemoteSetForeground(HWND window);
+
 // Window class names of the shell's own windows.
 inline constexpr const wchar_t* kTaskBarClass = L"HvTaskBar";
 inline constexpr const wchar_t* kMenuBarClass = L"HvMenuBar";
