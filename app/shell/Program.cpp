@@ -10,6 +10,8 @@
 #include "platform/Com.h"
 #include "platform/Locale.h"
 #include "platform/Module.h"
+#include "platform/Process.h"
+#include "platform/Threads.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
 
@@ -43,6 +45,29 @@ HMODULE LoadLanguage(WORD language)
 
 }
 
+int CheckSingleInstance(const std::wstring& name, HANDLE& mutex)
+{
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        HANDLE handle = CreateMutexW(nullptr, FALSE, name.c_str());
+        if (!handle)
+            return GetLastError() == DWORD(ERROR_INVALID_HANDLE) ? int(E_INVALIDARG) : int(E_FAIL);
+        if (GetLastError() != DWORD(ERROR_ALREADY_EXISTS)) {
+            mutex = handle;
+            return 0;
+        }
+        CloseHandle(handle);
+        // The other instance's frame has the program's name as its class.
+        HWND other = FindWindowW(name.c_str(), nullptr);
+        if (!other) {
+            Sleep(100);
+            continue;
+        }
+        if (SetForegroundWindow(other))
+            return 1;
+    }
+    return 0; // no answer in time: start as if alone
+}
+
 WORD LanguageFallback(WORD language)
 {
     switch (language) {
@@ -70,7 +95,16 @@ ProgramRun StartProgram()
     const unsigned char* pack = ProgramResourcePack(&packSize);
     Device::SetProgramResources(pack, packSize);
 
-    // FIXME: the single-instance check (a named mutex across processes) comes with the shell.
+    // The program's name, from its own resources: the mutex's name and the frame's class.
+    WCHAR name[260] = {};
+    if (LoadStringW(nullptr, 101, name, 260) <= 0) {
+        run.exitCode = int(E_FAIL);
+        return run;
+    }
+    const std::wstring className = name;
+    run.exitCode = CheckSingleInstance(className, run.instanceMutex);
+    if (run.exitCode != 0)
+        return run;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
 
     const WORD language = WORD(GetUserDefaultUILanguage());
@@ -84,15 +118,6 @@ ProgramRun StartProgram()
     SetImageLibrary(LoadLibraryExW(Device::ProgramPath(L"graphics.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
 
     Device::StartShell();
-    const std::wstring className = [] {
-        const WCHAR* text = nullptr;
-        const int length = LoadStringW(nullptr, 101, reinterpret_cast<WCHAR*>(&text), 0);
-        return length > 0 ? std::wstring(text, std::size_t(length)) : std::wstring();
-    }();
-    if (className.empty()) {
-        run.exitCode = int(E_FAIL);
-        return run;
-    }
     CMainFrame::RegisterFrameClass(className.c_str());
     run.frame = std::make_unique<CMainFrame>();
     if (!run.frame->Create(className.c_str())) {
@@ -135,4 +160,7 @@ void ShutdownProgram(ProgramRun& run)
     SetMainFrame(nullptr);
     Device::StopShell();
     CoUninitialize();
+    if (run.instanceMutex)
+        CloseHandle(run.instanceMutex);
+    run.instanceMutex = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "CMainFrame.h"
 
 #include <memory>
+#include <string>
 
 // The language library to try after the UI language's own is missing: the family's main
 // language, else English. LanguageFallback(2055) → 1031, LanguageFallback(1049) → 1033.
@@ -15,8 +16,13 @@ struct ProgramRun {
     std::unique_ptr<CMainFrame> frame;
     HMODULE language { nullptr };
     bool registeredKeypad { false };
-    int exitCode { 0 }; // when the start was abandoned
+    HANDLE instanceMutex { nullptr }; // held for the life of the first instance
+    int exitCode { 0 }; // when the start was abandoned: 1 another instance was brought forward
 };
+
+// Whether another instance runs: brings its frame forward and answers 1, or answers 0 and
+// keeps the named mutex in `mutex`; E_FAIL / E_INVALIDARG when the check itself fails.
+int CheckSingleInstance(const std::wstring& name, HANDLE& mutex);
 
 // Everything up to a shown main frame (its deferred start is posted, not yet run). Null
 // frame when the start was abandoned (exitCode tells why).
