@@ -37,8 +37,15 @@ build: configure
 test: build
 	ctest --preset default
 
+# The program in a desktop window; without a display, screenshots of its four screens.
 run: build
-	./build/bin/hvctl db
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ "$$HORAVISTA_VIDEO" != headless ]; then \
+	  ./build/bin/horavista; \
+	else \
+	  echo "No display: writing screenshots of the main screens instead."; \
+	  mkdir -p build/screenshots; \
+	  for v in 0 1 2 3; do ./build/bin/hvctl screenshot --view $$v --out build/screenshots/screen-$$v.png || exit 1; done; \
+	fi
 
 bench: build
 	@for b in build/bin/bench_*; do echo "== $$b"; $$b; done
