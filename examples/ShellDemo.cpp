@@ -160,6 +160,7 @@ int main(int argc, char** argv)
         SetCursor(old);
         frame.Destroy();
         Device::StopShell();
+        UnregisterClassW(L"Horavista", nullptr);
         return 0;
     }
     MSG msg;
@@ -168,6 +169,7 @@ int main(int argc, char** argv)
         DispatchMessageW(&msg);
     }
     Device::StopShell();
+    UnregisterClassW(L"Horavista", nullptr);
     Device::CloseDisplay();
     return 0;
 }
