@@ -242,7 +242,7 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
-// Sends WM_PAINT now when the window has something to paint.
+// Sends WM_PAINT now when the window has something to paint, and shows the result at once.
 BOOL UpdateWindow(HWND window);
 // A context on the screen clipped to the update area; WM_ERASEBKGND first when asked.
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
