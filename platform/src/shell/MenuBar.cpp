@@ -383,6 +383,8 @@ HWND CreateKeyBar(HWND owner, std::vector<MenuKey> keys, bool sipButton, bool vi
 
 }
 
+// FIXME: a key whose menu item opens a popup (a submenu in the resource) is not offered: the
+// device's menu resources hold plain keys only, and the program builds its popups itself.
 BOOL SHCreateMenuBar(SHMENUBARINFO* info)
 {
     if (!info || !IsWindow(info->hwndParent))
