@@ -14,6 +14,7 @@
 #include "platform/InputPanel.h"
 #include "platform/Menus.h"
 #include "platform/Shell.h"
+#include "platform/System.h"
 #include "platform/Text.h"
 
 #include <cstdio>
@@ -46,10 +47,12 @@ protected:
             SendMessageW(m_bar, SHCMBM_OVERRIDEKEY, VK_TBACK,
                          MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
             SHFullScreen(Handle(), SHFS_SHOWSIPBUTTON);
-            m_name = CreateWindowExW(0, WC_EDITW, L"Новосибирск", WS_CHILD | WS_VISIBLE | WS_BORDER, 16, 60, 300, 48, Handle(),
-                                     reinterpret_cast<HANDLE>(1), nullptr, nullptr);
-            m_number = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_NUMBER, 16, 130, 300, 48,
-                                       Handle(), reinterpret_cast<HANDLE>(2), nullptr, nullptr);
+            // Sizes at 96 dpi, scaled as the shell's.
+            const int unit = Device::ShellSizes().menuBar; // 26 at 96 dpi
+            m_name = CreateWindowExW(0, WC_EDITW, L"Новосибирск", WS_CHILD | WS_VISIBLE | WS_BORDER, unit / 3, unit,
+                                     unit * 6, unit, Handle(), reinterpret_cast<HANDLE>(1), nullptr, nullptr);
+            m_number = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_NUMBER, unit / 3,
+                                       unit * 5 / 2, unit * 6, unit, Handle(), reinterpret_cast<HANDLE>(2), nullptr, nullptr);
             SendMessageW(m_number, EM_SETNUMERICCHARS, 0, reinterpret_cast<LPARAM>(L"-."));
             return 0;
         }
@@ -70,7 +73,7 @@ protected:
             HDC dc = BeginPaint(Handle(), &paint);
             RECT client;
             GetClientRect(Handle(), &client);
-            client.top = 200;
+            client.top = Device::ShellSizes().menuBar * 4;
             SetBkMode(dc, TRANSPARENT);
             DrawTextW(dc, L"F1/F2: soft keys, Escape: Back", -1, &client, DT_CENTER | DT_NOPREFIX);
             EndPaint(Handle(), &paint);
@@ -96,7 +99,8 @@ private:
         }
         RECT client;
         GetClientRect(Handle(), &client);
-        TrackPopupMenuEx(menu, TPM_BOTTOMALIGN | TPM_CENTERALIGN, client.right / 2, 640 - 52, Handle(), nullptr);
+        TrackPopupMenuEx(menu, TPM_BOTTOMALIGN | TPM_CENTERALIGN, client.right / 2,
+                         GetSystemMetrics(SM_CYSCREEN) - Device::ShellSizes().menuBar, Handle(), nullptr);
         DestroyMenu(menu);
     }
 
@@ -134,7 +138,8 @@ int main(int argc, char** argv)
     CDemoFrame frame;
     frame.shotDir = dir ? dir : ".";
     const RECT work = Device::WorkArea();
-    frame.Create(L"Horavista", L"Horavista", WS_VISIBLE, RECT { work.left, work.top, work.right, work.bottom - 52 });
+    frame.Create(L"Horavista", L"Horavista", WS_VISIBLE,
+                 RECT { work.left, work.top, work.right, work.bottom - Device::ShellSizes().menuBar });
     SetForegroundWindow(frame.Handle());
 
     if (backend == "headless") {
@@ -160,6 +165,7 @@ int main(int argc, char** argv)
         SetCursor(old);
         frame.Destroy();
         Device::StopShell();
+        UnregisterClassW(L"Horavista", nullptr);
         return 0;
     }
     MSG msg;
@@ -168,6 +174,7 @@ int main(int argc, char** argv)
         DispatchMessageW(&msg);
     }
     Device::StopShell();
+    UnregisterClassW(L"Horavista", nullptr);
     Device::CloseDisplay();
     return 0;
 }

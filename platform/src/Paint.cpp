@@ -170,6 +170,9 @@ BOOL UpdateWindow(HWND window)
             return w != nullptr;
     }
     CallWindow(window, WM_PAINT, 0, 0);
+    // Shown at once: a caller that updates a window before a long task (behind the wait
+    // cursor) wants it seen now, not after the task.
+    BackendPresent();
     return TRUE;
 }
 

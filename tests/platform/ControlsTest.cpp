@@ -94,6 +94,35 @@ TEST_F(Controls, NumericBoxAcceptsOnlyWhatThePageAllows)
     }
 }
 
+TEST_F(Controls, LongTextScrollsToKeepTheCaretInTheBox)
+{
+    HWND box = Box(ES_LEFT);
+    Device::RecordTexts(true);
+    Device::TypeText(std::wstring(60, L'w'));
+    Device::RunUntilIdle();
+    Device::ClearRecordedTexts();
+    InvalidateRect(box, nullptr, FALSE);
+    Device::RunUntilIdle();
+    const auto texts = Device::RecordedTexts();
+    Device::RecordTexts(false);
+    ASSERT_EQ(texts.size(), 1u);
+    // The box spans x [10, 210) on the screen: the text starts far left of it and ends inside.
+    EXPECT_LT(texts[0].rect.left, 10);
+    EXPECT_GT(texts[0].rect.right, 150);
+    EXPECT_LE(texts[0].rect.right, 210);
+    // Back at the start, the text starts inside the box again.
+    for (int i = 0; i < 60; ++i)
+        Device::PressKey(VK_LEFT);
+    Device::RecordTexts(true);
+    Device::ClearRecordedTexts();
+    Device::RunUntilIdle();
+    const auto again = Device::RecordedTexts();
+    Device::RecordTexts(false);
+    ASSERT_FALSE(again.empty());
+    EXPECT_GE(again.back().rect.left, 10);
+    DestroyWindow(box);
+}
+
 TEST_F(Controls, TextBoxFocusByTapAndItsNotifications)
 {
     HWND box = Box(ES_LEFT, L"abc");

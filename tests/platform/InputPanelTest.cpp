@@ -93,6 +93,15 @@ TEST_F(InputPanel, MethodFromTheRegistryIsDrivenAndTypes)
     Tap(400, 500); // right half: Backspace
     EXPECT_EQ(Typed(), L"x");
     EXPECT_STREQ(log(), "Select GetInfo ReceiveSipInfo 480x160 RegisterCallback Showing");
+
+    // What the focused window receives: a character alone, and a key down and up (whose
+    // character the message loop adds).
+    SetFocus(frame.Handle());
+    frame.log.clear();
+    Tap(100, 500);
+    Tap(400, 500);
+    EXPECT_EQ(frame.log, (std::vector<std::string> { "char 120", "keydown 8", "char 8", "keyup 8" }));
+    SetFocus(box);
     frame.log.clear();
 
     // An unknown method is refused and the current one stays.

@@ -126,3 +126,31 @@ TEST_F(Menus, StringItemsAndBadArguments)
     EXPECT_FALSE(TrackPopupMenuEx(plain, TPM_RETURNCMD, 0, 0, nullptr, nullptr));
     DestroyMenu(plain);
 }
+
+TEST_F(Menus, AlignmentPlacesTheMenuAndKeepsItOnScreen)
+{
+    struct Row {
+        UINT flags;
+        int x;
+        int y;
+        RECT expected; // 6 items of 200 × 30 in a frame: 202 × 182
+    };
+    const Row rows[] = {
+        { TPM_LEFTALIGN | TPM_TOPALIGN, 10, 100, { 10, 100, 212, 282 } },
+        { TPM_RIGHTALIGN | TPM_BOTTOMALIGN, 300, 400, { 98, 218, 300, 400 } },
+        { TPM_CENTERALIGN | TPM_VCENTERALIGN, 240, 320, { 139, 229, 341, 411 } },
+        { TPM_LEFTALIGN | TPM_TOPALIGN, 470, 600, { 278, 458, 480, 640 } }, // pushed back on screen
+    };
+    for (const Row& row : rows) {
+        RECT placed {};
+        frame.Later([&] {
+            GetWindowRect(FindWindowW(L"HvPopupMenu", nullptr), &placed);
+            Device::PressKey(VK_ESCAPE);
+        });
+        EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD | row.flags, row.x, row.y, frame.Handle(), nullptr), 0);
+        EXPECT_EQ(placed.left, row.expected.left) << row.x << "," << row.y;
+        EXPECT_EQ(placed.top, row.expected.top) << row.x << "," << row.y;
+        EXPECT_EQ(placed.right, row.expected.right) << row.x << "," << row.y;
+        EXPECT_EQ(placed.bottom, row.expected.bottom) << row.x << "," << row.y;
+    }
+}

@@ -114,6 +114,12 @@ protected:
             return TRUE;
         }
         case UM_RUN: steps.at(wParam)(); return 0;
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(Handle(), &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            return 1;
+        }
         }
         return CWindow::WindowProc(message, wParam, lParam);
     }
@@ -131,8 +137,7 @@ protected:
         menus = Device::OpenResourcePack(m_pack.data(), m_pack.size());
         ASSERT_NE(menus, nullptr);
         Device::StartShell();
-        static const bool registered = CWindow::RegisterWindowClass(L"TestShellFrame", CreateSolidBrush(RGB(255, 255, 255)));
-        (void)registered;
+        CWindow::RegisterWindowClass(L"TestShellFrame");
         const RECT area = Device::WorkArea();
         ASSERT_TRUE(frame.Create(L"TestShellFrame", L"Horavista", WS_VISIBLE, area));
         SetForegroundWindow(frame.Handle());

@@ -47,7 +47,12 @@ TEST_F(Shell, LayoutOfTaskBarWorkAreaMenuBarAndPanel)
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
     EXPECT_TRUE(Same(work, RECT { 0, 52, 480, 640 }));
     EXPECT_TRUE(Same(WindowRect(Device::TaskBarWindow()), RECT { 0, 0, 480, 52 }));
-    EXPECT_TRUE(Same(WindowRect(MenuBar(frame.Handle(), 102)), RECT { 0, 588, 480, 640 }));
+    HWND bar = MenuBar(frame.Handle(), 102);
+    EXPECT_TRUE(Same(WindowRect(bar), RECT { 0, 588, 480, 640 }));
+    // The bar's menu holds its keys.
+    HMENU keys = reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETMENU, 0, 0));
+    EXPECT_EQ(EnableMenuItem(keys, 40002, MF_ENABLED), DWORD(MF_ENABLED));
+    EXPECT_EQ(EnableMenuItem(keys, 2002, MF_ENABLED), 0xFFFFFFFFu);
     SIPINFO info {};
     ASSERT_TRUE(SipGetInfo(&info));
     EXPECT_TRUE(Same(info.rcSipRect, RECT { 0, 428, 480, 588 }));

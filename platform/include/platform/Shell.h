@@ -68,6 +68,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info);
 
 // Messages to a bar.
 constexpr UINT SHCMBM_OVERRIDEKEY = WM_USER + 403;
+// The bar's menu (HMENU, Menus.h): one item per key, valid while the bar lives.
+constexpr UINT SHCMBM_GETMENU = WM_USER + 402;
 // wParam for SHCMBM_OVERRIDEKEY: the Back key.
 constexpr WPARAM VK_TBACK = VK_ESCAPE;
 // lParam = MAKELPARAM(mask, value) of these: NODEFAULT stops the key's own action,

@@ -179,7 +179,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HWND GetParent(HWND window);
 HWND GetDlgItem(HWND parent, int id);
 int GetDlgCtrlID(HWND window);
-// The first visible top-level window of the class (and title, when given), topmost first.
+// The first visible top-level window of the class (and title, when given), topmost first;
+// when the process has none, one of another process of the device (Process.h).
 HWND FindWindowW(const WCHAR* className, const WCHAR* windowName);
 BOOL SetWindowTextW(HWND window, const WCHAR* text);
 int GetWindowTextW(HWND window, WCHAR* text, int size);
@@ -191,6 +192,8 @@ BOOL IsWindowEnabled(HWND window);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL BringWindowToTop(HWND window);
+// The handle's two low bits are ignored (the phone sets the lowest to bring owned pop-ups
+// along); a window of another process is brought forward in that process.
 BOOL SetForegroundWindow(HWND window);
 HWND GetForegroundWindow();
 BOOL GetClientRect(HWND window, RECT* rect);
@@ -241,7 +244,7 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
-// Sends WM_PAINT now when the window has something to paint.
+// Sends WM_PAINT now when the window has something to paint, and shows the result at once.
 BOOL UpdateWindow(HWND window);
 // A context on the screen clipped to the update area; WM_ERASEBKGND first when asked.
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);

@@ -178,7 +178,10 @@ bool EnsureMethod()
     Host& host = TheHost();
     if (host.method && host.panel && host.panel->Handle())
         return true;
-    host.method = nullptr; // its panel is gone: start again
+    if (host.method) {
+        host.method->Release(); // its panel is gone: start again
+        host.method = nullptr;
+    }
     return Switch(host.current) || Switch(CLSID_DeviceKeyboard);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/CWindow.h"
 #include "platform/DeviceProfile.h"
+#include "platform/Menus.h"
 #include "platform/Threads.h"
 
 #include <algorithm>
@@ -29,9 +30,16 @@ public:
         : m_owner(owner), m_sipButton(sipButton)
     {
         for (size_t i = 0; i < 2; ++i) {
-            if (i < keys.size() && keys[i].present)
+            if (i < keys.size() && keys[i].present) {
                 m_keys[i] = Key { keys[i].id, keys[i].text, true, true, false };
+                AppendMenuW(m_menu, MF_STRING, keys[i].id, keys[i].text.c_str());
+            }
         }
+    }
+    ~CMenuBar() override
+    {
+        Destroy();
+        DestroyMenu(m_menu);
     }
 
     HWND Owner() const { return m_owner; }
@@ -76,6 +84,7 @@ protected:
                 return TRUE;
             }
             return FALSE;
+        case SHCMBM_GETMENU: return reinterpret_cast<LRESULT>(m_menu);
         case TB_SETBUTTONINFO: return SetButtonInfo(wParam, reinterpret_cast<const TBBUTTONINFO*>(lParam));
         case TB_ENABLEBUTTON:
         case TB_HIDEBUTTON: {
@@ -236,6 +245,7 @@ private:
     }
 
     HWND m_owner;
+    HMENU m_menu { CreatePopupMenu() };
     Key m_keys[2];
     bool m_sipButton;
     int m_pressed { -1 };
@@ -373,6 +383,8 @@ HWND CreateKeyBar(HWND owner, std::vector<MenuKey> keys, bool sipButton, bool vi
 
 }
 
+// FIXME: a key whose menu item opens a popup (a submenu in the resource) is not offered: the
+// device's menu resources hold plain keys only, and the program builds its popups itself.
 BOOL SHCreateMenuBar(SHMENUBARINFO* info)
 {
     if (!info || !IsWindow(info->hwndParent))

@@ -8,7 +8,7 @@
 #include "platform/Module.h"
 #include "platform/Process.h"
 #include "platform/Errors.h"
-#include "platform/Registry.h"
+#include "platform/Registry.h" // the device folder
 
 #include <atomic>
 #include <cerrno>
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,7 +29,6 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,7 +57,8 @@ std::string RunFolder()
 
 void MakeFolder(const std::string& path)
 {
-    ::mkdir(path.c_str(), 0700); // the device folder itself exists once the registry is read
+    std::error_code ignored;
+    std::filesystem::create_directories(path, ignored);
 }
 
 // A file name for any mutex name: letters and digits kept, every other byte as %XX.
@@ -303,8 +304,6 @@ HANDLE CreateMutexW(void*, BOOL, const WCHAR* name)
         SetLastError(ERROR_SUCCESS);
         return new MutexObject(-1);
     }
-    RegistryDword(HKEY_LOCAL_MACHINE, L"System", L"", 0); // reading the registry makes the device folder
-    MakeFolder(DeviceFolder());
     MakeFolder(DeviceFolder() + "mutex");
     const int fd = ::open(MutexFile(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -51,13 +51,15 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
         return 64;
+    HANDLE mutex = nullptr;
     for (int attempt = 0; attempt < 25; ++attempt) {
-        HANDLE mutex = CreateMutexW(nullptr, FALSE, kName);
+        mutex = CreateMutexW(nullptr, FALSE, kName);
         if (!mutex)
             return 3;
         if (GetLastError() != DWORD(ERROR_ALREADY_EXISTS))
-            break; // the first instance: keep the mutex for the life of the process
+            break; // the first instance: keep the mutex while it runs
         CloseHandle(mutex);
+        mutex = nullptr;
         HWND other = FindWindowW(kName, nullptr);
         if (!other) {
             Sleep(100);
@@ -78,5 +80,7 @@ int main(int argc, char** argv)
     MSG msg {};
     while (GetMessageW(&msg, nullptr, 0, 0))
         DispatchMessageW(&msg);
+    frame.Destroy();
+    CloseHandle(mutex);
     return int(msg.wParam);
 }
