@@ -65,6 +65,7 @@ struct ClockListFixture : ::testing::Test {
     {
         view.Destroy();
         frame.Destroy();
+        UnregisterClassW(L"TestFrame", nullptr); // and its brush
         CAppSettings::DestroyInstance();
         SetImageLibrary(nullptr);
         FreeLibrary(library);
