@@ -78,6 +78,11 @@ bool UseRealWorldCopy()
             std::error_code ignored;
             std::filesystem::copy_file(real / name, folder + "data/" + name, ignored);
         }
+        // The picture libraries too, for the benchmarks that run the program.
+        for (const char* name : { "graphics.dll", "flags.dll" }) {
+            std::error_code ignored;
+            std::filesystem::copy_file(real.parent_path() / name, folder + name, ignored);
+        }
         // Removed at exit, with whatever the benchmark wrote there.
         std::atexit([] {
             std::error_code ignored;

@@ -10,6 +10,6 @@ inline constexpr unsigned kCitiesPerCountry = 120;
 void UseSyntheticWorld();
 
 // Points the program folder at a temporary copy of the real database that the build
-// placed beside the benchmark (data/*.dat), so nothing the benchmark writes lands in the
+// placed beside the benchmark (data/*.dat, and the picture libraries), so nothing the benchmark writes lands in the
 // program folder. Returns false, changing nothing, when the build has no database.
 bool UseRealWorldCopy();
