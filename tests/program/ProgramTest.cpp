@@ -271,3 +271,15 @@ TEST_F(Program, RestartsOnTheToolsScreenWithAnEmptyBar)
     EXPECT_FALSE(Has(texts, L"Погода"));
     EXPECT_FALSE(Has(texts, L"Меню"));
 }
+
+TEST(LanguageFallback, FamiliesFallToTheirMainLanguage)
+{
+    struct Row {
+        WORD language;
+        WORD fallback;
+    };
+    const Row rows[] = { { 2055, 1031 }, { 1031, 1031 }, { 20490, 3082 }, { 6156, 1036 }, { 2064, 1040 },
+                         { 5124, 2052 }, { 1049, 1033 }, { 1033, 1033 } };
+    for (const Row& row : rows)
+        EXPECT_EQ(LanguageFallback(row.language), row.fallback) << row.language;
+}
