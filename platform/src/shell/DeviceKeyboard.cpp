@@ -4,6 +4,7 @@
 #include "ShellInternal.h"
 
 #include "platform/CWindow.h"
+#include "platform/ComObject.h"
 #include "platform/InputPanel.h"
 
 #include <atomic>
@@ -132,29 +133,8 @@ private:
     int m_pressed { -1 };
 };
 
-class CDeviceKeyboard final : public IInputMethod {
+class CDeviceKeyboard final : public CComObject<IInputMethod, IID_IInputMethod> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IInputMethod) {
-            AddRef();
-            *object = static_cast<IInputMethod*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT Select(HWND panel) override
     {
         CWindow::RegisterWindowClass(kClass);
@@ -202,9 +182,8 @@ public:
     HRESULT UserOptionsDlg(HWND) override { return S_OK; }
 
 private:
-    ~CDeviceKeyboard() = default;
+    ~CDeviceKeyboard() override = default;
 
-    std::atomic<ULONG> m_references { 1 };
     std::unique_ptr<CKeyboardWindow> m_window;
 };
 

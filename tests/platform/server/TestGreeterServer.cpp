@@ -2,73 +2,21 @@
 
 #include "platform/TestGreeter.h"
 
+#include "platform/ComObject.h"
+
 #include <atomic>
 
 namespace {
 
 std::atomic<int> g_objects { 0 };
 
-template<typename Interface>
-class CCounted : public Interface {
+class CGreeter final : public CComObject<ITestGreeter, IID_ITestGreeter> {
 public:
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-protected:
-    CCounted() { ++g_objects; }
-    virtual ~CCounted() { --g_objects; }
+    CGreeter() { ++g_objects; }
+    int Twice(int value) override { return value * 2; }
 
 private:
-    std::atomic<ULONG> m_references { 1 };
-};
-
-class CGreeter final : public CCounted<ITestGreeter> {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_ITestGreeter) {
-            AddRef();
-            *object = static_cast<ITestGreeter*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    int Twice(int value) override { return value * 2; }
-};
-
-class CFactory final : public CCounted<IClassFactory> {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            AddRef();
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override
-    {
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        auto* greeter = new CGreeter;
-        const HRESULT hr = greeter->QueryInterface(iid, object);
-        greeter->Release();
-        return hr;
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
+    ~CGreeter() override { --g_objects; }
 };
 
 std::wstring ClassKey()
@@ -85,7 +33,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
     *object = nullptr;
     if (!(clsid == CLSID_TestGreeter))
         return CLASS_E_CLASSNOTAVAILABLE;
-    auto* factory = new CFactory;
+    auto* factory = new CComClassFactory<CGreeter>;
     const HRESULT hr = factory->QueryInterface(iid, object);
     factory->Release();
     return hr;

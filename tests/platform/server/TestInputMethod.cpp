@@ -1,6 +1,7 @@
 // The test input method: one class, its factory, self-registration, and a log of the calls
 // the panel host makes.
 
+#include "platform/ComObject.h"
 #include "platform/InputPanel.h"
 #include "platform/TestInputMethod.h"
 
@@ -47,30 +48,9 @@ LRESULT KeysProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-class CInputMethod final : public IInputMethod {
+class CInputMethod final : public CComObject<IInputMethod, IID_IInputMethod> {
 public:
     CInputMethod() { ++g_objects; }
-
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IInputMethod) {
-            AddRef();
-            *object = static_cast<IInputMethod*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT Select(HWND panel) override
     {
@@ -130,47 +110,9 @@ public:
     HRESULT UserOptionsDlg(HWND) override { return S_OK; }
 
 private:
-    ~CInputMethod() { --g_objects; }
+    ~CInputMethod() override { --g_objects; }
 
-    std::atomic<ULONG> m_references { 1 };
     HWND m_window { nullptr };
-};
-
-class CFactory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            AddRef();
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override
-    {
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        auto* method = new CInputMethod;
-        const HRESULT hr = method->QueryInterface(iid, object);
-        method->Release();
-        return hr;
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    std::atomic<ULONG> m_references { 1 };
 };
 
 std::wstring ClassKey()
@@ -187,7 +129,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
     *object = nullptr;
     if (!(clsid == CLSID_TestInputMethod))
         return CLASS_E_CLASSNOTAVAILABLE;
-    auto* factory = new CFactory;
+    auto* factory = new CComClassFactory<CInputMethod>;
     const HRESULT hr = factory->QueryInterface(iid, object);
     factory->Release();
     return hr;
