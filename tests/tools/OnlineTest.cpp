@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 
 #include "support/TempFolder.h"
+#include "tools/RunHvctl.h"
 
 #include <gtest/gtest.h>
 
@@ -90,26 +91,6 @@ private:
     int m_port { 0 };
 };
 
-struct Result {
-    int status;
-    std::string output;
-};
-
-Result Hvctl(const std::string& args)
-{
-    const std::string command = "timeout 60 " + std::string(HVCTL_PATH) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    Result result { -1, {} };
-    if (!pipe)
-        return result;
-    std::array<char, 512> chunk {};
-    while (std::fgets(chunk.data(), int(chunk.size()), pipe))
-        result.output += chunk.data();
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 std::string Bytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -135,7 +116,7 @@ TEST(Online, UpdateInstallsTheRealUpdateSet)
     WebServer server(HV_UPDATE_ROOT);
     ASSERT_TRUE(server.Running());
 
-    const Result first = Hvctl("update --mode all --server " + server.Base() + " --program-dir " + folder.Path());
+    const HvctlResult first = Hvctl("update --mode all --server " + server.Base() + " --program-dir " + folder.Path());
     EXPECT_EQ(first.status, 0) << first.output;
     // No version file yet: both sets are due and the server's label is newer than none.
     EXPECT_NE(first.output.find("name: TimezoneDB50_C.zip\n"), std::string::npos) << first.output;
@@ -151,7 +132,7 @@ TEST(Online, UpdateInstallsTheRealUpdateSet)
         EXPECT_EQ(entry.path().extension(), ".dat") << entry.path();
 
     // Up to date now: only the version file is fetched.
-    const Result second = Hvctl("update --mode data --server " + server.Base());
+    const HvctlResult second = Hvctl("update --mode data --server " + server.Base());
     EXPECT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("\ncomplete\n"), std::string::npos) << second.output;
     EXPECT_NE(second.output.find("\ndownloaded: 0\n"), std::string::npos) << second.output;
@@ -163,7 +144,7 @@ TEST(Online, UpdateWithoutAServerFails)
     TempFolder folder;
     ForceOnline();
     const std::string nowhere = "http://127.0.0.1:" + std::to_string(FreePort());
-    const Result result = Hvctl("update --mode data --server " + nowhere);
+    const HvctlResult result = Hvctl("update --mode data --server " + nowhere);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "no connection\nfailed\ndownloaded: 0\n");
 }
@@ -181,7 +162,7 @@ TEST(Online, WeatherPrintsTheParsedReport)
                      "<low>19</low><icon>tstorms</icon></forecastday></simpleforecast></forecast></location>");
     WebServer server(folder.Path() + "site");
     ASSERT_TRUE(server.Running());
-    const Result result = Hvctl("weather --lat -33.8688 --lon 151.2093 --server " + server.Base());
+    const HvctlResult result = Hvctl("weather --lat -33.8688 --lon 151.2093 --server " + server.Base());
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("complete\n"
                                  "time: 1765600000\n"
