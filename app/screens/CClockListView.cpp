@@ -2,6 +2,7 @@
 
 #include "CAppSettings.h"
 #include "ProgramGlobals.h"
+#include "PlaceText.h"
 #include "ProgramMessages.h"
 
 #include "CAppFonts.h"
@@ -17,26 +18,6 @@
 namespace {
 
 constexpr const wchar_t* kClassName = L"HoravistaClockList";
-
-// 8-bit place text as the screen shows it, through the device's code page.
-std::wstring Widen(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    WCHAR wide[256];
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), int(std::min<std::size_t>(text.size(), 255)), wide, 255);
-    return std::wstring(wide, std::size_t(std::max(n, 0)));
-}
-
-// A zone's name; a city's name with its region or country after a comma.
-std::wstring PlaceName(const CPlace& place)
-{
-    if (place.IsZone())
-        return Widen(static_cast<const CZonePlace&>(place).name);
-    const auto& city = static_cast<const CCityPlace&>(place);
-    const std::string& second = city.regionName.empty() ? city.countryName : city.regionName;
-    return Widen(second.empty() ? city.cityName : city.cityName + ", " + second);
-}
 
 }
 

@@ -1,0 +1,23 @@
+#include "PlaceText.h"
+
+#include "platform/Locale.h"
+
+#include <algorithm>
+
+std::wstring WidenPlaceText(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    WCHAR wide[256];
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), int(std::min<std::size_t>(text.size(), 255)), wide, 255);
+    return std::wstring(wide, std::size_t(std::max(n, 0)));
+}
+
+std::wstring PlaceName(const CPlace& place)
+{
+    if (place.IsZone())
+        return WidenPlaceText(static_cast<const CZonePlace&>(place).name);
+    const auto& city = static_cast<const CCityPlace&>(place);
+    const std::string& second = city.regionName.empty() ? city.countryName : city.regionName;
+    return WidenPlaceText(second.empty() ? city.cityName : city.cityName + ", " + second);
+}
