@@ -4,8 +4,9 @@
 #include "CMainFrame.h"
 #include "Program.h"
 
-#include "timemodel/FixtureDatabase.h"
-#include "support/TimeValues.h"
+#include "ResourceIds.h"
+
+#include "support/PageHarness.h"
 
 #include "platform/Display.h"
 #include "platform/Module.h"
@@ -16,103 +17,38 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
-#include <functional>
 
 namespace {
 
 constexpr const wchar_t* kSettings = L"Software\\Quillfern\\Horavista";
 
-// Runs queued actions from inside whatever message loop is running (a popup menu's, say).
-class CLater final : public CWindow {
-public:
-    void Queue(std::function<void()> action)
-    {
-        m_actions.push_back(std::move(action));
-        PostMessageW(Handle(), WM_USER + 77, 0, 0);
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_USER + 77 && !m_actions.empty()) {
-            auto action = std::move(m_actions.front());
-            m_actions.pop_front();
-            action();
-            return 0;
-        }
-        return CWindow::WindowProc(message, wParam, lParam);
-    }
-
-private:
-    std::deque<std::function<void()>> m_actions;
-};
-
-// A program folder with the fixture world, `places` database cities, and the built pictures.
-struct ProgramFixture : ::testing::Test {
+// The real program started headless over the harness's program folder.
+struct ProgramFixture : PageHarness {
+    // `places` database cities (Brisbane and Hamburg in turn), the first selected.
     void StartWith(int places, int view = 0, bool iconBar = true)
     {
-        DeviceClock::SetFixed(Date(2026, 7, 1, 12, 30));
-        DeviceClock::SetLocalBias(0);
-        for (const char* pack : { "graphics.dll", "flags.dll" })
-            std::filesystem::copy_file(std::string(HV_PROGRAM_DIR) + pack, folder.Path() + pack);
-        {
-            CPlaceList list;
-            for (int i = 0; i < places; ++i) {
-                auto city = std::make_unique<CCityPlace>();
-                city->countryIndex = WORD(i % 2 ? kGermany : kAustralia);
-                city->cityRef = WORD(i % 2);
-                list.AddPlace(std::move(city));
-            }
-            list.Select(0);
-        }
+        std::vector<std::unique_ptr<CPlace>> list;
+        for (int i = 0; i < places; ++i)
+            list.push_back(City(i % 2 ? kGermany : kAustralia, WORD(i % 2)));
+        WritePlaces(std::move(list));
         Device::RegistrySetDword(HKEY_CURRENT_USER, kSettings, L"View", DWORD(view));
         Device::RegistrySetDword(HKEY_CURRENT_USER, kSettings, L"ShowIconBar", iconBar);
         run = StartProgram();
         ASSERT_NE(run.frame, nullptr);
         Device::RunUntilIdle();
-        CWindow::RegisterWindowClass(L"TestLater");
-        later.Create(L"TestLater", L"", 0, RECT { 0, 0, 1, 1 });
+        owner.Create(RECT { 0, 0, 1, 1 }, 0); // hidden: it only runs steps
     }
     void TearDown() override
     {
-        later.Destroy();
         ShutdownProgram(run);
-        // The frame's end posted the quit message a real run ends on; the next test starts clean.
-        MSG quit {};
-        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        Device::RecordTexts(false);
-        DeviceClock::UseRealClock();
-        DeviceClock::ClearLocalBias();
+        PageHarness::TearDown();
     }
     CMainFrame& Frame() { return *run.frame; }
-    // The texts drawn while `action` runs and the program settles.
-    std::vector<Device::DrawnText> Drawn(const std::function<void()>& action)
-    {
-        Device::ClearRecordedTexts();
-        Device::RecordTexts(true);
-        action();
-        Device::RunUntilIdle();
-        Device::RecordTexts(false);
-        return Device::RecordedTexts();
-    }
-    // Whether the lines drawn, joined by blanks, hold `text` (wrapped names come in lines).
-    static bool Has(const std::vector<Device::DrawnText>& texts, const std::wstring& text)
-    {
-        std::wstring all;
-        for (const Device::DrawnText& t : texts)
-            all += t.text + L' ';
-        return all.find(text) != std::wstring::npos;
-    }
     static COLORREF ColourOf(const std::vector<Device::DrawnText>& texts, const std::wstring& text)
     {
-        for (const Device::DrawnText& t : texts) {
-            if (t.text == text)
-                return t.colour;
-        }
-        return CLR_INVALID;
+        const Device::DrawnText* drawn = Find(texts, text);
+        return drawn ? drawn->colour : CLR_INVALID;
     }
     // Everything repainted.
     std::vector<Device::DrawnText> Redrawn()
@@ -129,24 +65,22 @@ struct ProgramFixture : ::testing::Test {
     std::vector<Device::DrawnText> PopupMenu()
     {
         // Inside the menu's loop: let it paint, then press Back.
-        later.Queue([] {
+        owner.Later([] {
             MSG msg {};
             while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
                 DispatchMessageW(&msg);
             Device::PressKey(VK_ESCAPE);
         });
-        return Drawn([&] { SendMessageW(Frame().Handle(), WM_COMMAND, 40002, 0); });
+        return Drawn([&] { SendMessageW(Frame().Handle(), WM_COMMAND, ID_MENU, 0); });
     }
-    void Key(WPARAM key)
+    void FrameKey(WPARAM key)
     {
         PostMessageW(Frame().Handle(), WM_KEYDOWN, key, 1);
         PostMessageW(Frame().Handle(), WM_KEYUP, key, LPARAM(0xC0000001u));
         Device::RunUntilIdle();
     }
 
-    FixtureFolder folder;
     ProgramRun run;
-    CLater later;
 };
 
 using Program = ProgramFixture;
@@ -162,8 +96,7 @@ TEST_F(Program, StartsOnTheWorldClockList)
     EXPECT_TRUE(Has(texts, L"Hamburg, Germany"));
     EXPECT_TRUE(Has(texts, L"Погода")); // a city is selected: the Weather key shows
     EXPECT_TRUE(Has(texts, L"Меню"));
-    std::filesystem::create_directories(HV_REVIEW_DIR);
-    Device::SaveScreenPng(std::string(HV_REVIEW_DIR) + "/program-start.png");
+    SaveReview("program-start.png");
 }
 
 namespace {
@@ -171,12 +104,12 @@ namespace {
 void CheckCycling(ProgramFixture& test, bool iconBar)
 {
     test.StartWith(2, 0, iconBar);
-    test.Key(VK_LEFT);
+    test.FrameKey(VK_LEFT);
     EXPECT_EQ(test.Frame().CurrentScreen(), 3);
-    test.Key(VK_RIGHT);
+    test.FrameKey(VK_RIGHT);
     EXPECT_EQ(test.Frame().CurrentScreen(), 0);
-    test.Key(VK_RIGHT);
-    test.Key(VK_RIGHT);
+    test.FrameKey(VK_RIGHT);
+    test.FrameKey(VK_RIGHT);
     EXPECT_EQ(test.Frame().CurrentScreen(), 2);
     // Without the icon bar the screens take the whole client height.
     RECT client {};
@@ -229,14 +162,14 @@ TEST_F(Program, PopupMenuGreysAddingAtFiftyPlaces)
 TEST_F(Program, DeleteClampsTheSelectionAndUpDownWrap)
 {
     StartWith(2);
-    Key(VK_UP); // from the first row to the last
+    FrameKey(VK_UP); // from the first row to the last
     CPlaceList& places = CAppSettings::Instance().Places();
     EXPECT_EQ(places.GetSelected(), 1);
-    SendMessageW(Frame().Handle(), WM_COMMAND, 40005, 0);
+    SendMessageW(Frame().Handle(), WM_COMMAND, ID_DELETE, 0);
     Device::RunUntilIdle();
     EXPECT_EQ(places.Count(), 1);
     EXPECT_EQ(places.GetSelected(), 0);
-    Key(VK_DOWN);
+    FrameKey(VK_DOWN);
     EXPECT_EQ(places.GetSelected(), 0);
 }
 

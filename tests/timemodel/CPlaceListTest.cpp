@@ -2,7 +2,7 @@
 
 #include "CTimeZoneDB.h"
 #include "UserCity.h"
-#include "timemodel/FixtureDatabase.h"
+#include "support/FixtureDatabase.h"
 #include "support/TempFolder.h"
 
 #include "platform/Module.h"
