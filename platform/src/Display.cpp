@@ -188,6 +188,9 @@ void RunUntilIdle()
             PostQuitMessage(int(msg.wParam)); // leave it for the real loop
             break;
         }
+        // Keys reach a modal page as its own loop would hand them on.
+        if (HWND page = ModalPage(); page && IsDialogMessageW(page, &msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -3,7 +3,36 @@
 #include "Sync.h"
 #include "WindowTable.h"
 
+#include <vector>
+
 using namespace Device;
+
+namespace {
+
+thread_local std::vector<HWND> t_modalPages;
+
+}
+
+HWND Device::ModalPage()
+{
+    return t_modalPages.empty() ? nullptr : t_modalPages.back();
+}
+
+BOOL IsDialogMessageW(HWND page, MSG* msg)
+{
+    if (msg->message != WM_KEYDOWN || (msg->wParam != VK_RETURN && msg->wParam != VK_ESCAPE))
+        return FALSE;
+    // Only the page's own keys: Back on a soft-key bar is the bar's.
+    HWND window = msg->hwnd;
+    while (window && window != page)
+        window = GetParent(window);
+    if (!window)
+        return FALSE;
+    if (SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) & DLGC_WANTALLKEYS)
+        return FALSE;
+    PostMessageW(page, WM_COMMAND, msg->wParam == VK_RETURN ? IDOK : IDCANCEL, 0);
+    return TRUE;
+}
 
 INT_PTR RunModalPage(HWND page, HWND owner, LPARAM param)
 {
@@ -14,6 +43,7 @@ INT_PTR RunModalPage(HWND page, HWND owner, LPARAM param)
         EnableWindow(owner, FALSE);
     CallWindow(page, WM_INITDIALOG, 0, param);
     SetFocus(page);
+    t_modalPages.push_back(page);
 
     INT_PTR result = -1;
     bool quit = false;
@@ -36,14 +66,12 @@ INT_PTR RunModalPage(HWND page, HWND owner, LPARAM param)
             quitCode = int(msg.wParam);
             break;
         }
-        if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)
-            && !(SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) & DLGC_WANTALLKEYS)) {
-            PostMessageW(page, WM_COMMAND, msg.wParam == VK_RETURN ? IDOK : IDCANCEL, 0);
+        if (IsDialogMessageW(page, &msg))
             continue;
-        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    t_modalPages.pop_back();
     if (IsWindow(page))
         DestroyWindow(page);
     if (ownerWasEnabled)

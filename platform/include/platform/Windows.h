@@ -268,3 +268,12 @@ constexpr WPARAM IDCANCEL = 2;
 // IDOK and IDCANCEL to the page.
 INT_PTR RunModalPage(HWND page, HWND owner, LPARAM param);
 BOOL EndDialog(HWND page, INT_PTR result);
+// The page's key handling for a message taken from the queue: TRUE when it was an Enter or
+// Escape key-down for the page or one of its children that became IDOK or IDCANCEL (then it
+// is not to be dispatched).
+BOOL IsDialogMessageW(HWND page, MSG* msg);
+
+namespace Device {
+// The innermost page RunModalPage runs on the calling thread, or null.
+HWND ModalPage();
+}
