@@ -1,6 +1,7 @@
 #include "CClockListView.h"
 
 #include "CAppSettings.h"
+#include "FittedText.h"
 #include "ProgramGlobals.h"
 #include "PlaceText.h"
 #include "ProgramMessages.h"
@@ -19,6 +20,26 @@ namespace {
 
 constexpr const wchar_t* kClassName = L"HoravistaClockList";
 
+}
+
+HFONT CClockListView::DateFont(HDC dc, int digitHeight)
+{
+    // The 8-point font, unless it stands taller than the digits over it (a phone edition's
+    // dense screen with the small digit strip): then one of 3/4 of the digits' height.
+    HGDIOBJ old = SelectObject(dc, CAppFonts::Instance().Regular8());
+    TEXTMETRICW metrics {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    if (metrics.tmHeight <= digitHeight)
+        return CAppFonts::Instance().Regular8();
+    if (!m_smallDate || m_smallDateHeight != digitHeight) {
+        LOGFONTW font {};
+        font.lfHeight = -std::max(digitHeight * 3 / 4, 6);
+        font.lfWeight = FW_NORMAL;
+        m_smallDate.reset(CreateFontIndirectW(&font));
+        m_smallDateHeight = digitHeight;
+    }
+    return m_smallDate ? m_smallDate.get() : CAppFonts::Instance().Regular8();
 }
 
 bool CClockListView::Create(HWND frame, const RECT& rect)
@@ -120,11 +141,11 @@ int CClockListView::DrawRow(HDC dc, const RECT& rect, int index, bool selected, 
     const CDigitClock& digits = settings.Digits();
     digits.Draw(dc, local, right - digits.Width(), middle - digits.Height());
 
-    // The date under it, right-aligned.
+    // The date under it, right-aligned, in a font no taller than the digits.
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, settings.Colour(eTextColour));
     const CAppFonts& fonts = CAppFonts::Instance();
-    HGDIOBJ oldFont = SelectObject(dc, fonts.Regular8());
+    HGDIOBJ oldFont = SelectObject(dc, DateFont(dc, digits.Height()));
     WCHAR date[64] = {};
     GetDateFormatW(LOCALE_USER_DEFAULT, 0, &local, L"MMM dd yyyy'", date, 64);
     RECT dateRect { left, rect.top + h / 2, right, rect.top + h };
@@ -134,13 +155,10 @@ int CClockListView::DrawRow(HDC dc, const RECT& rect, int index, bool selected, 
     DrawTextW(dc, date, -1, &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     const int dateWidth = measured.right - measured.left;
 
-    // The name between the face and the date column, wrapped and centred vertically.
+    // The name between the face and the date column: the lines that fit, centred vertically.
     const std::wstring name = PlaceName(*place);
-    RECT nameRect { rect.left + m_face.Width() + ScaleX(10), rect.top, right + ScaleX(5) - dateWidth, rect.top + h };
-    RECT block = nameRect;
-    DrawTextW(dc, name.c_str(), -1, &block, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    OffsetRect(&nameRect, 0, std::max<int>(0, (h - (block.bottom - block.top)) / 2));
-    DrawTextW(dc, name.c_str(), -1, &nameRect, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    const RECT nameRect { rect.left + m_face.Width() + ScaleX(10), rect.top, right + ScaleX(5) - dateWidth, rect.top + h };
+    DrawFittedText(dc, name, nameRect, DT_LEFT, true);
     SelectObject(dc, oldFont);
 
     m_clock.SetTime(local);

@@ -10,6 +10,9 @@
 #include "CBitmapBuffer.h"
 #include "DeviceFlags.h"
 
+#include <memory>
+#include <type_traits>
+
 class CClockListView final : public CScreenView, private IRowDrawer {
 public:
     bool Create(HWND frame, const RECT& rect) override;
@@ -28,10 +31,16 @@ private:
     int DrawRow(HDC dc, const RECT& rect, int index, bool selected, bool measureOnly) override;
     void SelectionChanged(int) override {}
     void OnKeyDown(WPARAM key);
+    HFONT DateFont(HDC dc, int digitHeight);
     // The place list follows the list control, and the frame hears of it.
     void SelectPlace(int index);
 
     CTouchList m_list;
     CAnalogClock m_clock { IsHiRes() };
     CBitmapBuffer m_face;
+    struct FontDeleter {
+        void operator()(HFONT font) const { DeleteObject(font); }
+    };
+    std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> m_smallDate;
+    int m_smallDateHeight { 0 };
 };

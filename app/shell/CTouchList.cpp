@@ -14,6 +14,9 @@ namespace {
 
 // A release this soon after the last movement keeps the rows moving.
 constexpr DWORD kFlickMilliseconds = 25;
+// Animation frames: about 60 a second.
+constexpr UINT_PTR kFrameTimer = 1;
+constexpr UINT kFrameMilliseconds = 16;
 
 }
 
@@ -69,6 +72,11 @@ LRESULT CTouchList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN: OnStylusDown(GET_Y_LPARAM(lParam)); return 0;
     case WM_MOUSEMOVE: OnStylusMove(GET_Y_LPARAM(lParam)); return 0;
     case WM_LBUTTONUP: OnStylusUp(GET_Y_LPARAM(lParam)); return 0;
+    case WM_TIMER:
+        if (wParam == kFrameTimer)
+            InvalidateRect(Handle(), nullptr, FALSE);
+        return 0;
+    case WM_DESTROY: Pace(false); return 0;
     }
     return CWindow::WindowProc(message, wParam, lParam);
 }
@@ -132,11 +140,11 @@ LRESULT CTouchList::OnPaint()
 
     if (!m_stylusDown) {
         NextVelocity(height, contentBottom, selectedTop, selectedBottom);
-        if (m_velocity != 0) {
+        if (m_velocity != 0)
             m_offset += m_velocity;
-            InvalidateRect(Handle(), nullptr, FALSE); // the next frame
-        }
     }
+    // One step per frame: the next paint waits for the frame timer.
+    Pace(!m_stylusDown && m_velocity != 0);
     BitBlt(paint.dc, 0, 0, width, height, buffer, area.left, area.top, SRCCOPY);
     return 0;
 }
@@ -169,6 +177,17 @@ void CTouchList::NextVelocity(int viewBottom, int contentBottom, int selectedTop
     }
 }
 
+void CTouchList::Pace(bool animating)
+{
+    if (animating == m_animating)
+        return;
+    m_animating = animating;
+    if (animating)
+        SetTimer(Handle(), kFrameTimer, kFrameMilliseconds, nullptr);
+    else
+        KillTimer(Handle(), kFrameTimer);
+}
+
 int CTouchList::RowAt(int y)
 {
     if (m_rowHeight > 0) {
@@ -199,8 +218,9 @@ void CTouchList::OnStylusDown(int y)
     SetCapture(Handle());
     m_startY = m_previousY = y;
     if (m_velocity != 0) {
-        // A touch stops moving rows; it selects nothing.
+        // A touch stops moving rows, a scroll into view too; it selects nothing.
         m_velocity = 0;
+        m_ensureVisible = false;
         m_dragging = true;
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The program's list control: a borderless child window of rows drawn by its owner. Keys
 // move the selection; the stylus drags the rows, a flick keeps them moving, the ends spring
-// back, and a new selection scrolls into view. Each animation step is one paint: the list
-// invalidates itself while it moves and costs nothing at rest.
+// back, and a new selection scrolls into view. Each animation step is one paint, one per
+// frame (a 16 ms timer runs while the rows move); at rest the list costs nothing.
 //
 // It composes in the settings' back buffer (over the theme background) at its place in
 // its parent, then copies its own area. For the window thread.
@@ -53,6 +53,8 @@ protected:
 private:
     LRESULT OnPaint();
     void NextVelocity(int viewBottom, int contentBottom, int selectedTop, int selectedBottom);
+    // Runs the frame timer while the rows move.
+    void Pace(bool animating);
     int RowAt(int y);
     void OnStylusDown(int y);
     void OnStylusMove(int y);
@@ -67,6 +69,7 @@ private:
     int m_lastVisible { 0 };
     int m_velocity { 0 };
     bool m_ensureVisible { false };
+    bool m_animating { false };
     bool m_stylusDown { false };
     bool m_dragging { false };
     int m_startY { 0 };

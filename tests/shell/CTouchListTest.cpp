@@ -67,13 +67,22 @@ struct ListFixture : ::testing::Test {
         CAppSettings::DestroyInstance();
         DeviceClock::UseRealClock();
     }
-    // Paints one frame at a time until the list rests; the offsets it painted at.
+    // Paints frame after frame, the device clock moving on by a frame each time, until the
+    // list rests; the offsets it painted at.
     std::vector<int> Animate()
     {
         drawer.offsets.clear();
         RECT update {};
-        for (int frame = 0; frame < 100 && GetUpdateRect(list.Handle(), &update, FALSE); ++frame)
-            UpdateWindow(list.Handle());
+        for (int frame = 0; frame < 100; ++frame) {
+            if (GetUpdateRect(list.Handle(), &update, FALSE)) {
+                UpdateWindow(list.Handle());
+            } else if (list.Velocity() != 0) {
+                DeviceClock::Advance(16);
+                Device::RunUntilIdle();
+            } else {
+                break;
+            }
+        }
         return drawer.offsets;
     }
 
@@ -165,4 +174,36 @@ TEST_F(TouchList, ATouchStopsAMovingListWithoutSelecting)
     Device::RunUntilIdle();
     EXPECT_EQ(list.Selected(), selected);
     EXPECT_TRUE(parent.reported.empty());
+}
+
+TEST_F(TouchList, OneStepPerFrameAndATouchStopsAScrollIntoView)
+{
+    list.SetCount(50);
+    Animate();
+    list.ScrollBy(40);
+    list.EndScroll();
+    drawer.offsets.clear();
+    Device::RunUntilIdle(); // the clock stands still: one frame only
+    EXPECT_EQ(drawer.offsets, (std::vector<int> { 40 }));
+    DeviceClock::Advance(15);
+    Device::RunUntilIdle();
+    EXPECT_EQ(drawer.offsets, (std::vector<int> { 40 }));
+    DeviceClock::Advance(1);
+    Device::RunUntilIdle();
+    EXPECT_EQ(drawer.offsets, (std::vector<int> { 40, 20 }));
+    Animate();
+
+    list.Select(30);
+    Device::RunUntilIdle(); // the first step of the scroll into view
+    const int moved = list.Offset();
+    EXPECT_LT(moved, 0);
+    Device::StylusDown(50, 50);
+    Device::RunUntilIdle();
+    for (int frame = 0; frame < 10; ++frame) {
+        DeviceClock::Advance(16);
+        Device::RunUntilIdle();
+    }
+    EXPECT_EQ(list.Offset(), moved);
+    Device::StylusUp(50, 50);
+    Device::RunUntilIdle();
 }
