@@ -7,6 +7,7 @@
 #include "CAppFonts.h"
 #include "DeviceFlags.h"
 #include "ImageIds.h"
+#include "NameText.h"
 #include "PlaceTime.h"
 #include "Scale.h"
 
@@ -18,13 +19,15 @@ namespace {
 
 constexpr const wchar_t* kClassName = L"HoravistaClockList";
 
-// 8-bit place text as the screen shows it, through the device's code page.
+// 8-bit place text as the screen shows it, through the device's code page (UTF-8); at
+// most 255 bytes, cut between characters.
 std::wstring Widen(const std::string& text)
 {
-    if (text.empty())
+    const std::string cut = CutUtf8(text);
+    if (cut.empty())
         return {};
     WCHAR wide[256];
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), int(std::min<std::size_t>(text.size(), 255)), wide, 255);
+    const int n = MultiByteToWideChar(CP_ACP, 0, cut.c_str(), int(cut.size()), wide, 256);
     return std::wstring(wide, std::size_t(std::max(n, 0)));
 }
 

@@ -40,8 +40,7 @@ struct FontFile {
     bool embolden { false };
 };
 
-// The file fontconfig picks for a family and weight; falls back to its default sans face.
-bool ResolveFile(const std::wstring& name, LONG weight, FontFile* file)
+bool FontconfigReady()
 {
     static const bool ready = [] {
         if (!FcInit())
@@ -50,22 +49,35 @@ bool ResolveFile(const std::wstring& name, LONG weight, FontFile* file)
         std::atexit(FcFini);
         return true;
     }();
-    if (!ready)
-        return false;
+    return ready;
+}
+
+// What a font object asks fontconfig for: a scalable face of a family and weight.
+FcPattern* Request(const std::wstring& name, LONG weight)
+{
     FcPattern* pattern = FcPatternCreate();
     const std::string family = ToUtf8(name);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    const bool bold = weight >= 600;
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_WEIGHT, weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+// The file fontconfig picks for a family and weight; falls back to its default sans face.
+bool ResolveFile(const std::wstring& name, LONG weight, FontFile* file)
+{
+    if (!FontconfigReady())
+        return false;
+    FcPattern* pattern = Request(name, weight);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match)
         return false;
+    const bool bold = weight >= 600;
     FcChar8* path = nullptr;
     int index = 0, matchedWeight = FC_WEIGHT_REGULAR;
     FcBool embolden = FcFalse;
@@ -90,7 +102,8 @@ int Pixels(FT_Pos value) // 26.6 fixed point, rounded
 
 class FreeTypeFace final : public FontFace {
 public:
-    FreeTypeFace(FT_Face face, bool embolden, bool bold) : m_face(face), m_embolden(embolden)
+    FreeTypeFace(FT_Face face, bool embolden, bool bold, std::wstring family)
+        : m_face(face), m_embolden(embolden), m_family(std::move(family))
     {
         m_bold = bold;
         const FT_Size_Metrics& metrics = face->size->metrics;
@@ -108,6 +121,10 @@ public:
     ~FreeTypeFace() override
     {
         std::lock_guard lock(g_engineLock);
+        for (auto& [file, face] : m_fallbackFaces)
+            FT_Done_Face(face);
+        if (m_fallbacks)
+            FcFontSetDestroy(m_fallbacks);
         FT_Done_Face(m_face);
     }
 
@@ -132,13 +149,62 @@ public:
     }
 
 private:
+    // A face of another font for a character this one lacks (Chinese in DejaVu Sans): the
+    // first of fontconfig's fonts for the same request, best first, that has it, at this
+    // face's pixel size. Null when no font has it. Called with g_engineLock held.
+    FT_Face Fallback(std::uint32_t c)
+    {
+        if (!m_fallbacksSorted) {
+            m_fallbacksSorted = true;
+            if (FontconfigReady()) {
+                FcPattern* pattern = Request(m_family, m_bold ? FW_BOLD : FW_NORMAL);
+                FcResult result = FcResultNoMatch;
+                m_fallbacks = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+                FcPatternDestroy(pattern);
+            }
+        }
+        if (!m_fallbacks)
+            return nullptr;
+        for (int i = 0; i < m_fallbacks->nfont; ++i) {
+            FcPattern* font = m_fallbacks->fonts[i];
+            FcCharSet* characters = nullptr;
+            FcChar8* path = nullptr;
+            int index = 0;
+            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch || !FcCharSetHasChar(characters, c)
+                || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
+                continue;
+            FcPatternGetInteger(font, FC_INDEX, 0, &index);
+            const auto key = std::make_pair(std::string(reinterpret_cast<const char*>(path)), index);
+            if (auto it = m_fallbackFaces.find(key); it != m_fallbackFaces.end())
+                return it->second;
+            FT_Face face = nullptr;
+            if (FT_New_Face(Library(), key.first.c_str(), index, &face) != 0)
+                continue;
+            if (FT_Set_Pixel_Sizes(face, 0, m_face->size->metrics.y_ppem) != 0) {
+                FT_Done_Face(face);
+                continue;
+            }
+            m_fallbackFaces.emplace(key, face);
+            return face;
+        }
+        return nullptr;
+    }
+
     void Render(std::uint32_t c, GlyphImage* glyph)
     {
         std::lock_guard lock(g_engineLock);
-        if (FT_Load_Char(m_face, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+        FT_Face face = m_face;
+        bool embolden = m_embolden;
+        if (FT_Get_Char_Index(m_face, c) == 0) {
+            if (FT_Face other = Fallback(c)) {
+                face = other;
+                embolden = m_bold && !(other->style_flags & FT_STYLE_FLAG_BOLD);
+            }
+        }
+        if (FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
             return;
-        FT_GlyphSlot slot = m_face->glyph;
-        if (m_embolden)
+        FT_GlyphSlot slot = face->glyph;
+        if (embolden)
             FT_GlyphSlot_Embolden(slot);
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
             return;
@@ -157,13 +223,17 @@ private:
 
     FT_Face m_face;
     bool m_embolden;
+    std::wstring m_family;
+    bool m_fallbacksSorted { false };
+    FcFontSet* m_fallbacks { nullptr };
+    std::map<std::pair<std::string, int>, FT_Face> m_fallbackFaces;
     std::mutex m_glyphLock;
     // Latin, Greek and Cyrillic by index; the rest by lookup. Nodes never move.
     std::array<const GlyphImage*, 0x500> m_common {};
     std::unordered_map<std::uint32_t, GlyphImage> m_others;
 };
 
-std::shared_ptr<FontFace> Load(const FontFile& file, LONG height, bool bold)
+std::shared_ptr<FontFace> Load(const FontFile& file, LONG height, bool bold, const std::wstring& family)
 {
     FT_Face face = nullptr;
     {
@@ -185,7 +255,7 @@ std::shared_ptr<FontFace> Load(const FontFile& file, LONG height, bool bold)
             return nullptr;
         }
     }
-    return std::make_shared<FreeTypeFace>(face, file.embolden, bold);
+    return std::make_shared<FreeTypeFace>(face, file.embolden, bold, family);
 }
 
 }
@@ -206,7 +276,7 @@ std::shared_ptr<FontFace> FontFace::Get(const std::wstring& name, LONG height, L
         if (!ResolveFile(std::get<0>(key), weight, &file))
             return nullptr;
     }
-    std::shared_ptr<FontFace> face = Load(file, height, bold);
+    std::shared_ptr<FontFace> face = Load(file, height, bold, std::get<0>(key));
     if (face)
         cache->emplace(key, face);
     return face;
