@@ -121,10 +121,11 @@ public:
     ~FreeTypeFace() override
     {
         std::lock_guard lock(g_engineLock);
-        for (auto& [file, face] : m_fallbackFaces)
-            FT_Done_Face(face);
-        if (m_fallbacks)
-            FcFontSetDestroy(m_fallbacks);
+        for (Candidate& candidate : m_fallbacks) {
+            if (candidate.face)
+                FT_Done_Face(candidate.face);
+            FcCharSetDestroy(candidate.characters);
+        }
         FT_Done_Face(m_face);
     }
 
@@ -156,38 +157,54 @@ private:
     {
         if (!m_fallbacksSorted) {
             m_fallbacksSorted = true;
-            if (FontconfigReady()) {
-                FcPattern* pattern = Request(m_family, m_bold ? FW_BOLD : FW_NORMAL);
-                FcResult result = FcResultNoMatch;
-                m_fallbacks = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-                FcPatternDestroy(pattern);
-            }
+            SortFallbacks();
         }
-        if (!m_fallbacks)
-            return nullptr;
-        for (int i = 0; i < m_fallbacks->nfont; ++i) {
-            FcPattern* font = m_fallbacks->fonts[i];
+        for (Candidate& candidate : m_fallbacks) {
+            if (!FcCharSetHasChar(candidate.characters, c))
+                continue;
+            if (!candidate.face && !candidate.failed) {
+                candidate.failed = FT_New_Face(Library(), candidate.path.c_str(), candidate.index, &candidate.face) != 0
+                    || FT_Set_Pixel_Sizes(candidate.face, 0, m_face->size->metrics.y_ppem) != 0;
+                if (candidate.failed && candidate.face) {
+                    FT_Done_Face(candidate.face);
+                    candidate.face = nullptr;
+                }
+            }
+            if (candidate.face)
+                return candidate.face;
+        }
+        return nullptr;
+    }
+
+    // Copies what the fallback search needs out of fontconfig's list, so that nothing here
+    // holds on to fontconfig's caches (FcFini checks at exit that nothing does).
+    void SortFallbacks()
+    {
+        if (!FontconfigReady())
+            return;
+        FcPattern* pattern = Request(m_family, m_bold ? FW_BOLD : FW_NORMAL);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+        FcPatternDestroy(pattern);
+        if (!sorted)
+            return;
+        for (int i = 0; i < sorted->nfont; ++i) {
+            FcPattern* font = sorted->fonts[i];
             FcCharSet* characters = nullptr;
             FcChar8* path = nullptr;
             int index = 0;
-            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch || !FcCharSetHasChar(characters, c)
+            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch
                 || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
                 continue;
             FcPatternGetInteger(font, FC_INDEX, 0, &index);
-            const auto key = std::make_pair(std::string(reinterpret_cast<const char*>(path)), index);
-            if (auto it = m_fallbackFaces.find(key); it != m_fallbackFaces.end())
-                return it->second;
-            FT_Face face = nullptr;
-            if (FT_New_Face(Library(), key.first.c_str(), index, &face) != 0)
-                continue;
-            if (FT_Set_Pixel_Sizes(face, 0, m_face->size->metrics.y_ppem) != 0) {
-                FT_Done_Face(face);
-                continue;
-            }
-            m_fallbackFaces.emplace(key, face);
-            return face;
+            Candidate candidate;
+            candidate.path = reinterpret_cast<const char*>(path);
+            candidate.index = index;
+            candidate.characters = FcCharSetCreate();
+            FcCharSetMerge(candidate.characters, characters, nullptr);
+            m_fallbacks.push_back(std::move(candidate));
         }
-        return nullptr;
+        FcFontSetDestroy(sorted);
     }
 
     void Render(std::uint32_t c, GlyphImage* glyph)
@@ -224,9 +241,16 @@ private:
     FT_Face m_face;
     bool m_embolden;
     std::wstring m_family;
+    // Other fonts for the same request, best first, each opened when first needed.
+    struct Candidate {
+        std::string path;
+        int index { 0 };
+        FcCharSet* characters { nullptr };
+        FT_Face face { nullptr };
+        bool failed { false };
+    };
     bool m_fallbacksSorted { false };
-    FcFontSet* m_fallbacks { nullptr };
-    std::map<std::pair<std::string, int>, FT_Face> m_fallbackFaces;
+    std::vector<Candidate> m_fallbacks;
     std::mutex m_glyphLock;
     // Latin, Greek and Cyrillic by index; the rest by lookup. Nodes never move.
     std::array<const GlyphImage*, 0x500> m_common {};

@@ -20,6 +20,13 @@ std::string Offset(int minutes)
     return Device::ToUtf8(L"UTC" + FormatUtcOffset(minutes));
 }
 
+// UTF-8 text padded with blanks to `width` characters (printf's %-40s counts bytes).
+std::string Padded(const std::string& text, std::size_t width)
+{
+    const std::size_t characters = Device::FromUtf8(text).size();
+    return characters < width ? text + std::string(width - characters, ' ') : text;
+}
+
 std::string RuleText(const CTimeZoneDB& db, unsigned country, WORD region, const std::string& city)
 {
     std::string start;
@@ -67,7 +74,7 @@ int PrintCountry(CTimeZoneDB& db, unsigned country)
         RegionInfo regionInfo;
         db.GetRegion(city.regionIndex, regionInfo);
         const std::string title = city.regionIndex == NO_REGION ? city.name : city.name + ", " + regionInfo.name;
-        std::printf("  %-40s %-10s %s%s\n", title.c_str(), Offset(city.utcOffset).c_str(),
+        std::printf("  %s %-10s %s%s\n", Padded(title, 40).c_str(), Offset(city.utcOffset).c_str(),
                     RuleText(db, country, city.regionIndex, city.name).c_str(), city.capital ? "  (capital)" : "");
     }
     std::printf("%u cities\n", count);
