@@ -2,12 +2,12 @@
 
 #include "CAppSettings.h"
 #include "ProgramGlobals.h"
+#include "PlaceText.h"
 #include "ProgramMessages.h"
 
 #include "CAppFonts.h"
 #include "DeviceFlags.h"
 #include "ImageIds.h"
-#include "NameText.h"
 #include "PlaceTime.h"
 #include "Scale.h"
 
@@ -18,28 +18,6 @@
 namespace {
 
 constexpr const wchar_t* kClassName = L"HoravistaClockList";
-
-// 8-bit place text as the screen shows it, through the device's code page (UTF-8); at
-// most 255 bytes, cut between characters.
-std::wstring Widen(const std::string& text)
-{
-    const std::string cut = CutUtf8(text);
-    if (cut.empty())
-        return {};
-    WCHAR wide[256];
-    const int n = MultiByteToWideChar(CP_ACP, 0, cut.c_str(), int(cut.size()), wide, 256);
-    return std::wstring(wide, std::size_t(std::max(n, 0)));
-}
-
-// A zone's name; a city's name with its region or country after a comma.
-std::wstring PlaceName(const CPlace& place)
-{
-    if (place.IsZone())
-        return Widen(static_cast<const CZonePlace&>(place).name);
-    const auto& city = static_cast<const CCityPlace&>(place);
-    const std::string& second = city.regionName.empty() ? city.countryName : city.regionName;
-    return Widen(second.empty() ? city.cityName : city.cityName + ", " + second);
-}
 
 }
 

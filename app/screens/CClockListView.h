@@ -12,7 +12,7 @@
 
 class CClockListView final : public CScreenView, private IRowDrawer {
 public:
-    bool Create(HWND frame, const RECT& rect);
+    bool Create(HWND frame, const RECT& rect) override;
 
     void Activate() override;
     void PlacesChanged() override;

@@ -153,6 +153,13 @@ void CAppSettings::SetClientSize(int width, int height)
     RebuildBackground();
 }
 
+HDC CAppSettings::ComposeBuffer(int width, int height)
+{
+    if (m_backBuffer.Width() < width || m_backBuffer.Height() < height)
+        SetClientSize(std::max<int>(m_backBuffer.Width(), width), std::max<int>(m_backBuffer.Height(), height));
+    return m_backBuffer.Dc();
+}
+
 void CAppSettings::RebuildBackground()
 {
     const int height = std::max<int>(m_client.bottom, 1);

@@ -47,6 +47,9 @@ public:
     void SetClientSize(int width, int height);
     const RECT& ClientRect() const { return m_client; }
     CBitmapBuffer& BackBuffer() { return m_backBuffer; }
+    // The back buffer's context, grown first to at least width × height (a page or a list
+    // composes at its place in its window).
+    HDC ComposeBuffer(int width, int height);
 
     // The theme background over `rect` of the client area (black, white, or the device
     // theme's vertical gradient).

@@ -8,6 +8,7 @@
 #include "DeviceFlags.h"
 #include "ImageIds.h"
 
+#include "platform/CPaintDC.h"
 #include "platform/System.h"
 
 #include <algorithm>
@@ -88,10 +89,8 @@ LRESULT CIconBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(Handle(), &paint);
-        m_bitmap.Blit(dc, 0, 0);
-        EndPaint(Handle(), &paint);
+        CPaintDC paint(Handle());
+        m_bitmap.Blit(paint.dc, 0, 0);
         return 0;
     }
     case WM_ERASEBKGND: return 1;

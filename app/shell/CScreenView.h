@@ -4,8 +4,13 @@
 
 #include "platform/CWindow.h"
 
+// The screens by their index: the icon bar's cells and the "View" setting.
+enum eScreen { eClockListScreen = 0, eMapScreen = 1, eZoneScreen = 2, eToolsScreen = 3, eScreenCount = 4 };
+
 class CScreenView : public CWindow {
 public:
+    // Makes the screen's window as a child of the frame.
+    virtual bool Create(HWND frame, const RECT& rect) = 0;
     // Show the window and bring its contents up to date.
     virtual void Activate() { ShowWindow(Handle(), SW_SHOW); }
     // Hide the window and stop any timer of the screen.

@@ -5,6 +5,8 @@
 
 #include "Scale.h"
 
+#include "platform/CPaintDC.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -73,22 +75,16 @@ LRESULT CTouchList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CTouchList::OnPaint()
 {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(Handle(), &paint);
-    RECT client {};
-    GetClientRect(Handle(), &client);
-    const int width = client.right;
-    const int height = client.bottom;
+    CPaintDC paint(Handle());
+    const int width = paint.Width();
+    const int height = paint.Height();
 
     // Compose at the list's place in its parent, over the theme background.
     CAppSettings& settings = CAppSettings::Instance();
     POINT at { 0, 0 };
     ClientToScreen(Handle(), &at);
     ScreenToClient(GetParent(Handle()), &at);
-    CBitmapBuffer& back = settings.BackBuffer();
-    if (back.Width() < at.x + width || back.Height() < at.y + height)
-        settings.SetClientSize(std::max<int>(back.Width(), at.x + width), std::max<int>(back.Height(), at.y + height));
-    HDC buffer = back.Dc();
+    HDC buffer = settings.ComposeBuffer(at.x + width, at.y + height);
     const RECT area { at.x, at.y, at.x + width, at.y + height };
     settings.FillBackground(buffer, area);
 
@@ -141,8 +137,7 @@ LRESULT CTouchList::OnPaint()
             InvalidateRect(Handle(), nullptr, FALSE); // the next frame
         }
     }
-    BitBlt(dc, 0, 0, width, height, buffer, area.left, area.top, SRCCOPY);
-    EndPaint(Handle(), &paint);
+    BitBlt(paint.dc, 0, 0, width, height, buffer, area.left, area.top, SRCCOPY);
     return 0;
 }
 

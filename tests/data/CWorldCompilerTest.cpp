@@ -1,7 +1,7 @@
 #include "CWorldCompiler.h"
 #include "DefaultPlaces.h"
 #include "CPlaceList.h"
-#include "timemodel/FixtureDatabase.h"
+#include "support/FixtureDatabase.h"
 
 #include "CTimeZoneDB.h"
 #include "data/SourceTree.h"

@@ -2,6 +2,7 @@
 #include "platform/Resources.h"
 
 #include "support/TempFolder.h"
+#include "support/TestPack.h"
 
 #include <gtest/gtest.h>
 
@@ -11,57 +12,11 @@
 
 namespace {
 
-// Writes a pack by the documented layout, independently of the packer.
-struct PackEntry {
-    std::string type;
-    std::uint32_t id;
-    std::string bytes;
-};
-
-void PutU32(std::string* out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out->push_back(char((v >> (8 * i)) & 0xFF));
-}
-
-std::string MakePack(const std::vector<PackEntry>& entries)
-{
-    std::string pack = "HVPK";
-    PutU32(&pack, 1);
-    PutU32(&pack, std::uint32_t(entries.size()));
-    PutU32(&pack, 0);
-    std::string data;
-    const std::size_t start = 16 + 32 * entries.size();
-    for (const PackEntry& e : entries) {
-        std::string type = e.type;
-        type.resize(16, '\0');
-        pack += type;
-        PutU32(&pack, e.id);
-        PutU32(&pack, std::uint32_t(start + data.size()));
-        PutU32(&pack, std::uint32_t(e.bytes.size()));
-        PutU32(&pack, 0);
-        data += e.bytes;
-    }
-    return pack + data;
-}
-
-// Menu 109: no left key, then 2002 "Готово".
-std::string MenuBytes()
-{
-    std::string m = { 2, 0 };
-    PutU32(&m, 0);
-    m += std::string { 1, 0, 0, 0 };
-    PutU32(&m, 2002);
-    const std::string text = "Готово";
-    m += std::string { 0, 0, char(text.size()), 0 } + text;
-    return m;
-}
-
-const std::vector<PackEntry> kEntries = {
+const std::vector<TestResource> kEntries = {
     { "PNG", 136, "\x89PNG-bytes" },
     { "#6", 101, "Horavista" },
     { "#6", 233, "Загрузка Horavista" },
-    { "#4", 109, MenuBytes() },
+    { "#4", 109, MenuBytes({ { 0, "" }, { 2002, "Готово" } }) },
 };
 
 }
@@ -134,7 +89,7 @@ TEST(Resources, DamagedPacksAreRefused)
     EXPECT_EQ(Device::OpenResourcePack(hugeCount.data(), hugeCount.size()), nullptr);
 
     // A menu whose text runs past its resource fails to load; the pack itself is sound.
-    std::string menu = MenuBytes();
+    std::string menu = MenuBytes({ { 0, "" }, { 2002, "Готово" } });
     menu.pop_back();
     const std::string shortMenu = MakePack({ { "#4", 1, menu } });
     HMODULE module = Device::OpenResourcePack(shortMenu.data(), shortMenu.size());

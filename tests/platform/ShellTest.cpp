@@ -139,7 +139,7 @@ TEST_F(Shell, TheTopmostBarTakesTheKeysAndAMissingMenuMakesNoBar)
 {
     ASSERT_NE(MenuBar(frame.Handle(), 102), nullptr);
     EXPECT_EQ(MenuBar(frame.Handle(), 999), nullptr);
-    shelltest::CRecorder page;
+    CRecorder page;
     ASSERT_TRUE(page.Create(L"TestShellFrame", L"", WS_VISIBLE, RECT { 0, 52, 480, 588 }));
     HWND pageBar = MenuBar(page.Handle(), 109);
     ASSERT_NE(pageBar, nullptr);
@@ -166,6 +166,17 @@ TEST_F(Shell, BackReachesTheOwnerAsHotKeysOnlyWhenOverridden)
                              MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY)));
     Press(VK_ESCAPE);
     EXPECT_EQ(frame.log, (std::vector<std::string> { "hotkey down 27", "hotkey up 27" }));
+
+    // Back pressed to close a popup menu: its release is no Back of the bar.
+    frame.log.clear();
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 7, L"Seven");
+    frame.Later([] { Device::KeyDown(VK_ESCAPE); });
+    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 100, frame.Handle(), nullptr), 0);
+    DestroyMenu(menu);
+    Device::KeyUp(VK_ESCAPE);
+    Device::RunUntilIdle();
+    EXPECT_TRUE(frame.log.empty());
 }
 
 TEST_F(Shell, TheInputPanelButtonTogglesThePanel)

@@ -5,8 +5,9 @@
 #include "UserCity.h"
 #include "Program.h"
 
-#include "timemodel/FixtureDatabase.h"
-#include "support/TimeValues.h"
+#include "ResourceIds.h"
+
+#include "support/PageHarness.h"
 
 #include "platform/Display.h"
 #include "platform/Locale.h"
@@ -18,108 +19,43 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
-#include <functional>
 
 namespace {
 
 constexpr const wchar_t* kSettings = L"Software\\Quillfern\\Horavista";
 
-// Runs queued actions from inside whatever message loop is running (a popup menu's, say).
-class CLater final : public CWindow {
-public:
-    void Queue(std::function<void()> action)
-    {
-        m_actions.push_back(std::move(action));
-        PostMessageW(Handle(), WM_USER + 77, 0, 0);
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_USER + 77 && !m_actions.empty()) {
-            auto action = std::move(m_actions.front());
-            m_actions.pop_front();
-            action();
-            return 0;
-        }
-        return CWindow::WindowProc(message, wParam, lParam);
-    }
-
-private:
-    std::deque<std::function<void()>> m_actions;
-};
-
-// A program folder with the fixture world, `places` database cities, and the built pictures.
-struct ProgramFixture : ::testing::Test {
+// The real program started headless over the harness's program folder.
+struct ProgramFixture : PageHarness {
+    // `places` database cities (Brisbane and Hamburg in turn), the first selected.
     void StartWith(int places, int view = 0, bool iconBar = true)
     {
-        {
-            CPlaceList list;
-            for (int i = 0; i < places; ++i) {
-                auto city = std::make_unique<CCityPlace>();
-                city->countryIndex = WORD(i % 2 ? kGermany : kAustralia);
-                city->cityRef = WORD(i % 2);
-                list.AddPlace(std::move(city));
-            }
-            list.Select(0);
-        }
+        std::vector<std::unique_ptr<CPlace>> list;
+        for (int i = 0; i < places; ++i)
+            list.push_back(City(i % 2 ? kGermany : kAustralia, WORD(i % 2)));
+        WritePlaces(std::move(list));
         Start(view, iconBar);
     }
     // Starts the program on the place list the folder holds.
     void Start(int view = 0, bool iconBar = true)
     {
-        DeviceClock::SetFixed(Date(2026, 7, 1, 12, 30));
-        DeviceClock::SetLocalBias(0);
-        for (const char* pack : { "graphics.dll", "flags.dll" })
-            std::filesystem::copy_file(std::string(HV_PROGRAM_DIR) + pack, folder.Path() + pack);
         Device::RegistrySetDword(HKEY_CURRENT_USER, kSettings, L"View", DWORD(view));
         Device::RegistrySetDword(HKEY_CURRENT_USER, kSettings, L"ShowIconBar", iconBar);
         run = StartProgram();
         ASSERT_NE(run.frame, nullptr);
         Device::RunUntilIdle();
-        CWindow::RegisterWindowClass(L"TestLater");
-        later.Create(L"TestLater", L"", 0, RECT { 0, 0, 1, 1 });
+        owner.Create(RECT { 0, 0, 1, 1 }, 0); // hidden: it only runs steps
     }
     void TearDown() override
     {
-        later.Destroy();
         ShutdownProgram(run);
-        // The frame's end posted the quit message a real run ends on; the next test starts clean.
-        MSG quit {};
-        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        Device::RecordTexts(false);
-        DeviceClock::UseRealClock();
-        DeviceClock::ClearLocalBias();
+        PageHarness::TearDown();
     }
     CMainFrame& Frame() { return *run.frame; }
-    // The texts drawn while `action` runs and the program settles.
-    std::vector<Device::DrawnText> Drawn(const std::function<void()>& action)
-    {
-        Device::ClearRecordedTexts();
-        Device::RecordTexts(true);
-        action();
-        Device::RunUntilIdle();
-        Device::RecordTexts(false);
-        return Device::RecordedTexts();
-    }
-    // Whether the lines drawn, joined by blanks, hold `text` (wrapped names come in lines).
-    static bool Has(const std::vector<Device::DrawnText>& texts, const std::wstring& text)
-    {
-        std::wstring all;
-        for (const Device::DrawnText& t : texts)
-            all += t.text + L' ';
-        return all.find(text) != std::wstring::npos;
-    }
     static COLORREF ColourOf(const std::vector<Device::DrawnText>& texts, const std::wstring& text)
     {
-        for (const Device::DrawnText& t : texts) {
-            if (t.text == text)
-                return t.colour;
-        }
-        return CLR_INVALID;
+        const Device::DrawnText* drawn = Find(texts, text);
+        return drawn ? drawn->colour : CLR_INVALID;
     }
     // Everything repainted.
     std::vector<Device::DrawnText> Redrawn()
@@ -136,24 +72,26 @@ struct ProgramFixture : ::testing::Test {
     std::vector<Device::DrawnText> PopupMenu()
     {
         // Inside the menu's loop: let it paint, then press Back.
-        later.Queue([] {
+        owner.Later([] {
             MSG msg {};
             while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
                 DispatchMessageW(&msg);
             Device::PressKey(VK_ESCAPE);
         });
-        return Drawn([&] { SendMessageW(Frame().Handle(), WM_COMMAND, 40002, 0); });
+        return Drawn([&] { SendMessageW(Frame().Handle(), WM_COMMAND, ID_MENU, 0); });
     }
-    void Key(WPARAM key)
+    void FrameKey(WPARAM key)
     {
         PostMessageW(Frame().Handle(), WM_KEYDOWN, key, 1);
         PostMessageW(Frame().Handle(), WM_KEYUP, key, LPARAM(0xC0000001u));
         Device::RunUntilIdle();
     }
 
-    FixtureFolder folder;
+    // Screen 0 on a list of accented database cities and a Cyrillic user city, in `language`:
+    // the rows' names exactly, and the left soft key (its text tells which pack was loaded).
+    void CheckPlaceNames(LCID language, const wchar_t* weatherKey);
+
     ProgramRun run;
-    CLater later;
 };
 
 using Program = ProgramFixture;
@@ -169,8 +107,7 @@ TEST_F(Program, StartsOnTheWorldClockList)
     EXPECT_TRUE(Has(texts, L"Hamburg, Germany"));
     EXPECT_TRUE(Has(texts, L"Погода")); // a city is selected: the Weather key shows
     EXPECT_TRUE(Has(texts, L"Меню"));
-    std::filesystem::create_directories(HV_REVIEW_DIR);
-    Device::SaveScreenPng(std::string(HV_REVIEW_DIR) + "/program-start.png");
+    SaveReview("program-start.png");
 }
 
 namespace {
@@ -178,12 +115,12 @@ namespace {
 void CheckCycling(ProgramFixture& test, bool iconBar)
 {
     test.StartWith(2, 0, iconBar);
-    test.Key(VK_LEFT);
+    test.FrameKey(VK_LEFT);
     EXPECT_EQ(test.Frame().CurrentScreen(), 3);
-    test.Key(VK_RIGHT);
+    test.FrameKey(VK_RIGHT);
     EXPECT_EQ(test.Frame().CurrentScreen(), 0);
-    test.Key(VK_RIGHT);
-    test.Key(VK_RIGHT);
+    test.FrameKey(VK_RIGHT);
+    test.FrameKey(VK_RIGHT);
     EXPECT_EQ(test.Frame().CurrentScreen(), 2);
     // Without the icon bar the screens take the whole client height.
     RECT client {};
@@ -236,14 +173,14 @@ TEST_F(Program, PopupMenuGreysAddingAtFiftyPlaces)
 TEST_F(Program, DeleteClampsTheSelectionAndUpDownWrap)
 {
     StartWith(2);
-    Key(VK_UP); // from the first row to the last
+    FrameKey(VK_UP); // from the first row to the last
     CPlaceList& places = CAppSettings::Instance().Places();
     EXPECT_EQ(places.GetSelected(), 1);
-    SendMessageW(Frame().Handle(), WM_COMMAND, 40005, 0);
+    SendMessageW(Frame().Handle(), WM_COMMAND, ID_DELETE, 0);
     Device::RunUntilIdle();
     EXPECT_EQ(places.Count(), 1);
     EXPECT_EQ(places.GetSelected(), 0);
-    Key(VK_DOWN);
+    FrameKey(VK_DOWN);
     EXPECT_EQ(places.GetSelected(), 0);
 }
 
@@ -333,11 +270,7 @@ TEST(LanguageFallback, EachLanguageReachesItsPack)
     }
 }
 
-namespace {
-
-// Screen 0 on a list of accented database cities and a Cyrillic user city, in `language`:
-// the rows' names exactly, and the left soft key (its text tells which pack was loaded).
-void CheckPlaceNames(ProgramFixture& test, LCID language, const wchar_t* weatherKey)
+void ProgramFixture::CheckPlaceNames(LCID language, const wchar_t* weatherKey)
 {
     CTimeZoneDBWriter world = FixtureWorld();
     const auto country = [&](const char* name, const char* code) {
@@ -349,47 +282,35 @@ void CheckPlaceNames(ProgramFixture& test, LCID language, const wchar_t* weather
     world.cities.push_back({ "Zürich", switzerland, NO_REGION, 60, 47.37f, 8.55f, false });
     world.cities.push_back({ "São Paulo", brazil, NO_REGION, -180, -23.55f, -46.63f, false });
     world.cities.push_back({ "Tromsø", norway, NO_REGION, 60, 69.65f, 18.96f, false });
-    test.folder.Rewrite(world);
-    CopyLanguagePacks(test.folder);
-    {
-        CPlaceList list;
-        for (WORD c : { switzerland, brazil, norway }) {
-            auto city = std::make_unique<CCityPlace>();
-            city->countryIndex = c;
-            list.AddPlace(std::move(city));
-        }
-        auto user = std::make_unique<CCityPlace>();
-        user->kind = CCityPlace::eUserCity;
-        user->countryIndex = russia;
-        user->cityRef = NO_REGION;
-        user->cityName = NarrowUserText(L"Москва-Сити");
-        user->utcOffset = 180;
-        list.AddPlace(std::move(user));
-        list.Select(0);
-    }
+    folder.Rewrite(world);
+    CopyLanguagePacks(folder);
+    auto user = std::make_unique<CCityPlace>();
+    user->kind = CCityPlace::eUserCity;
+    user->countryIndex = russia;
+    user->cityRef = NO_REGION;
+    user->cityName = NarrowUserText(L"Москва-Сити");
+    user->utcOffset = 180;
+    WritePlaces(Places(City(switzerland, 0), City(brazil, 0), City(norway, 0), std::move(user)));
     const LCID before = GetUserDefaultLCID();
     Device::SetLocale(language);
-    test.Start();
-    const auto texts = test.Redrawn();
+    Start();
+    const auto texts = Redrawn();
     // The selected row's name wraps onto two lines: the lines are joined by blanks.
     for (const wchar_t* name : { L"Zürich, Switzerland", L"São Paulo, Brazil", L"Tromsø, Norway", L"Москва-Сити, Russia" })
-        EXPECT_TRUE(ProgramFixture::Has(texts, name)) << Device::ToUtf8(name);
+        EXPECT_TRUE(Has(texts, name)) << Device::ToUtf8(name);
     for (const Device::DrawnText& t : texts)
         EXPECT_EQ(t.text.find_first_of(L"\xFFFD?"), std::wstring::npos) << Device::ToUtf8(t.text);
-    EXPECT_TRUE(ProgramFixture::Has(texts, weatherKey));
-    std::filesystem::create_directories(HV_REVIEW_DIR);
-    Device::SaveScreenPng(std::string(HV_REVIEW_DIR) + "/program-names-" + std::to_string(language) + ".png");
+    EXPECT_TRUE(Has(texts, weatherKey));
+    SaveReview("program-names-" + std::to_string(language) + ".png");
     Device::SetLocale(before);
-}
-
 }
 
 TEST_F(Program, PlaceNamesInRussian)
 {
-    CheckPlaceNames(*this, 1049, L"Погода");
+    CheckPlaceNames(1049, L"Погода");
 }
 
 TEST_F(Program, PlaceNamesInEnglish)
 {
-    CheckPlaceNames(*this, 1033, L"Weather");
+    CheckPlaceNames(1033, L"Weather");
 }

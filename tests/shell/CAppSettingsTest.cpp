@@ -2,7 +2,7 @@
 #include "ProgramGlobals.h"
 #include "ThemeDrawing.h"
 
-#include "timemodel/FixtureDatabase.h"
+#include "support/FixtureDatabase.h"
 
 #include "platform/Module.h"
 #include "platform/Registry.h"

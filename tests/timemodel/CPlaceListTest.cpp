@@ -3,7 +3,7 @@
 #include "CMemBuffer.h"
 #include "CTimeZoneDB.h"
 #include "UserCity.h"
-#include "timemodel/FixtureDatabase.h"
+#include "support/FixtureDatabase.h"
 #include "support/TempFolder.h"
 
 #include "platform/Module.h"

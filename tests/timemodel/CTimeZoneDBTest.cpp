@@ -1,6 +1,6 @@
 #include "CTimeZoneDB.h"
 
-#include "timemodel/FixtureDatabase.h"
+#include "support/FixtureDatabase.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "CPlaceList.h"
 #include "CTimeZoneDB.h"
-#include "timemodel/FixtureDatabase.h"
+#include "support/FixtureDatabase.h"
 #include "support/TempFolder.h"
 
 #include "support/TimeValues.h"

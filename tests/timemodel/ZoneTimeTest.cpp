@@ -1,7 +1,7 @@
 #include "ZoneTime.h"
 
 #include "CTimeZoneDB.h"
-#include "timemodel/FixtureDatabase.h"
+#include "support/FixtureDatabase.h"
 #include "support/TempFolder.h"
 
 #include "support/TimeValues.h"

@@ -1,6 +1,6 @@
 // hvctl run as a program on the fixture world.
 
-#include "timemodel/FixtureDatabase.h"
+#include "support/FixtureDatabase.h"
 #include "support/TempFolder.h"
 #include "tools/RunHvctl.h"
 

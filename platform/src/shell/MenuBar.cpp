@@ -111,7 +111,11 @@ private:
     LRESULT OnKey(WPARAM key, bool down)
     {
         if (key == VK_TBACK) {
-            if (m_backNotify) {
+            // A release whose press went elsewhere (it closed a popup menu, say) is no
+            // press of this bar's Back, as with the soft keys.
+            const bool release = !down && m_backDown;
+            m_backDown = down;
+            if (m_backNotify && (down || release)) {
                 const WORD modifiers = down ? 0 : MOD_KEYUP;
                 PostMessageW(m_owner, WM_HOTKEY, 0, MAKELPARAM(modifiers, VK_TBACK));
             }
@@ -249,6 +253,7 @@ private:
     Key m_keys[2];
     bool m_sipButton;
     int m_pressed { -1 };
+    bool m_backDown { false };
     std::atomic<bool> m_backNoDefault { false };
     std::atomic<bool> m_backNotify { false };
 };

@@ -6,8 +6,8 @@
 
 #include "CIconBar.h"
 #include "CScreenView.h"
+#include "CSoftKeyBar.h"
 
-#include "platform/Menus.h"
 #include "platform/Registry.h"
 
 #include <array>
@@ -23,10 +23,10 @@ public:
 
     bool Create(const wchar_t* className);
 
-    // Screen indexes: 0 world clock list, 1 map, 2 time-zone page, 3 tools.
+    // The screen shown, -1 before the deferred start.
     int CurrentScreen() const { return m_current; }
     CScreenView* Screen(int index) const;
-    HWND MenuBar() const { return m_menuBar; }
+    HWND MenuBar() const { return m_bar.Handle(); }
     CIconBar* IconBar() const { return m_iconBar.get(); }
 
 protected:
@@ -38,22 +38,21 @@ private:
     void Layout();
     void SizeToWorkArea();
     void SwitchTo(int index);
-    void SetMenuBar(UINT menu);
     void UpdateWeatherKey();
     void OnKeyDown(WPARAM key, LPARAM lParam);
     void OnCommand(WORD command);
+    void OnRefreshAll(bool hueChanged);
     void ShowPopupMenu();
-    void MeasureItem(MEASUREITEMSTRUCT& item) const;
-    void DrawItem(const DRAWITEMSTRUCT& item);
+    // The selection or the list changed under the current screen.
+    void PlacesChanged();
 
     HREGNOTIFY m_timeNotification { nullptr };
     HREGNOTIFY m_hueNotification { nullptr };
     std::unique_ptr<CIconBar> m_iconBar;
     int m_current { -1 };
     CScreenView* m_currentScreen { nullptr };
-    // In index order: world clock list, map, time-zone page, tools.
-    std::array<std::unique_ptr<CScreenView>, 4> m_screens;
-    HWND m_menuBar { nullptr };
+    std::array<std::unique_ptr<CScreenView>, eScreenCount> m_screens;
+    CSoftKeyBar m_bar;
     bool m_active { true };
     bool m_started { false };
 };

@@ -6,7 +6,7 @@
 
 class CPlainScreen final : public CScreenView {
 public:
-    bool Create(HWND frame, const RECT& rect);
+    bool Create(HWND frame, const RECT& rect) override;
     void ThemeChanged() override { InvalidateRect(Handle(), nullptr, FALSE); }
 
 protected:

@@ -2,6 +2,8 @@
 
 #include "CAppSettings.h"
 
+#include "platform/CPaintDC.h"
+
 namespace {
 
 constexpr const wchar_t* kClassName = L"HoravistaPlainScreen";
@@ -19,12 +21,8 @@ LRESULT CPlainScreen::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(Handle(), &paint);
-        RECT client {};
-        GetClientRect(Handle(), &client);
-        CAppSettings::Instance().FillBackground(dc, client);
-        EndPaint(Handle(), &paint);
+        CPaintDC paint(Handle());
+        CAppSettings::Instance().FillBackground(paint.dc, paint.client);
         return 0;
     }
     }

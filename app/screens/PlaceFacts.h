@@ -1,0 +1,25 @@
+#pragma once
+// The facts of one place as rows of a label and a value, for the information page and the
+// time-zone screen. Texts come from the resource instance.
+
+#include "CPlace.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FactRow {
+    std::wstring label;  // empty: the heading, drawn centred
+    std::wstring value;
+    std::wstring second; // the heading's second line (the country), else empty
+};
+
+// The information page's rows for `place` at `utc` (file-time scale): 4 for a zone — its
+// name, abbreviation, region, offset with its minutes ("+05:30") — and 13 for a city — its heading with the
+// country under it, standard offset, daylight offset (or "not available"), sunrise, sunset,
+// day length, country code, telephone code, latitude, longitude, capital, and the daylight
+// period's start and end.
+std::vector<FactRow> InfoPageFacts(const CPlace& place, std::uint64_t utc);
+
+// "+52.52" / "-33.87".
+std::wstring Coordinate(float degrees);
