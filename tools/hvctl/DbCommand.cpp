@@ -124,11 +124,7 @@ int RunDb(const Arguments& args)
                 names.push_back(name);
             }
         }
-        eMatch best = eMatch::eNone;
-        for (const Found& f : found)
-            best = std::max(best, f.match);
-        std::erase_if(found, [&](const Found& f) { return f.match != best; });
-        std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.capital > b.capital; });
+        KeepBestMatches(found);
         if (found.empty()) {
             ReportNoMatch("city", cityName, ClosestNames(cityName, std::move(names)));
             return 1;

@@ -5,6 +5,7 @@
 
 #include "CTimeZoneDB.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -13,6 +14,18 @@ enum class eMatch { eNone, eFolded, eExact };
 
 // How `typed` (UTF-8) matches `name`; `folded` is FoldName(typed), computed once by the caller.
 eMatch MatchName(const std::string& typed, const std::string& folded, const std::string& name);
+
+// Keeps the strongest of `found` (items with a `match` member): the exact names when there
+// are any, else the folded ones; then capitals (a `capital` member) first, order kept.
+template <class T>
+void KeepBestMatches(std::vector<T>& found)
+{
+    eMatch best = eMatch::eNone;
+    for (const T& f : found)
+        best = std::max(best, f.match);
+    std::erase_if(found, [&](const T& f) { return f.match != best; });
+    std::stable_sort(found.begin(), found.end(), [](const T& a, const T& b) { return a.capital > b.capital; });
+}
 
 // Up to `count` of `names` closest to `typed`, nearest first (then by name), leaving out
 // those farther than half the typed length (at least 2 edits): for "Sidney", "Sydney";

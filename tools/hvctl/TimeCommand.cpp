@@ -91,13 +91,8 @@ std::vector<std::unique_ptr<CPlace>> FindPlaces(CTimeZoneDB& db, const std::stri
                 found.push_back(Found { match, false, z, 0, true });
         }
     }
-    eMatch best = eMatch::eNone;
-    for (const Found& f : found)
-        best = std::max(best, f.match);
-    std::erase_if(found, [&](const Found& f) { return f.match != best; });
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return std::make_pair(a.zone, !a.capital) < std::make_pair(b.zone, !b.capital);
-    });
+    KeepBestMatches(found);
+    std::stable_partition(found.begin(), found.end(), [](const Found& f) { return !f.zone; }); // zones last
 
     std::vector<std::unique_ptr<CPlace>> places;
     for (const Found& f : found) {
