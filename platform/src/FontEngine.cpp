@@ -124,7 +124,6 @@ public:
         for (Candidate& candidate : m_fallbacks) {
             if (candidate.face)
                 FT_Done_Face(candidate.face);
-            FcCharSetDestroy(candidate.characters);
         }
         FT_Done_Face(m_face);
     }
@@ -160,8 +159,6 @@ private:
             SortFallbacks();
         }
         for (Candidate& candidate : m_fallbacks) {
-            if (!FcCharSetHasChar(candidate.characters, c))
-                continue;
             if (!candidate.face && !candidate.failed) {
                 candidate.failed = FT_New_Face(Library(), candidate.path.c_str(), candidate.index, &candidate.face) != 0
                     || FT_Set_Pixel_Sizes(candidate.face, 0, m_face->size->metrics.y_ppem) != 0;
@@ -170,14 +167,15 @@ private:
                     candidate.face = nullptr;
                 }
             }
-            if (candidate.face)
+            if (candidate.face && FT_Get_Char_Index(candidate.face, c) != 0)
                 return candidate.face;
         }
         return nullptr;
     }
 
-    // Copies what the fallback search needs out of fontconfig's list, so that nothing here
-    // holds on to fontconfig's caches (FcFini checks at exit that nothing does).
+    // Copies the files out of fontconfig's list, so that nothing here holds on to
+    // fontconfig's caches (FcFini checks at exit that nothing does); each is opened when
+    // a character is first looked for in it.
     void SortFallbacks()
     {
         if (!FontconfigReady())
@@ -190,18 +188,14 @@ private:
             return;
         for (int i = 0; i < sorted->nfont; ++i) {
             FcPattern* font = sorted->fonts[i];
-            FcCharSet* characters = nullptr;
             FcChar8* path = nullptr;
             int index = 0;
-            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch
-                || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
+            if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
                 continue;
             FcPatternGetInteger(font, FC_INDEX, 0, &index);
             Candidate candidate;
             candidate.path = reinterpret_cast<const char*>(path);
             candidate.index = index;
-            candidate.characters = FcCharSetCreate();
-            FcCharSetMerge(candidate.characters, characters, nullptr);
             m_fallbacks.push_back(std::move(candidate));
         }
         FcFontSetDestroy(sorted);
@@ -245,7 +239,6 @@ private:
     struct Candidate {
         std::string path;
         int index { 0 };
-        FcCharSet* characters { nullptr };
         FT_Face face { nullptr };
         bool failed { false };
     };
