@@ -6,7 +6,7 @@ DEB_PACKAGES := g++ cmake ninja-build pkg-config \
                 libgtest-dev libgmock-dev libbenchmark-dev \
                 zlib1g-dev
 DEB_PACKAGES += libsdl2-dev xvfb xauth
-DEB_PACKAGES += libfreetype-dev libfontconfig-dev fonts-dejavu-core libicu-dev libpng-dev libturbojpeg0-dev libgif-dev
+DEB_PACKAGES += libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei libicu-dev libpng-dev libturbojpeg0-dev libgif-dev
 DEB_PACKAGES += libagg-dev librsvg2-bin famfamfam-flag-png xplanet-images
 DEB_PACKAGES += libcurl4-openssl-dev ca-certificates libpugixml-dev libcpp-httplib-dev libssl-dev openssl python3
 

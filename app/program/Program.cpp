@@ -88,6 +88,12 @@ WORD LanguageFallback(WORD language)
     }
 }
 
+HMODULE LoadLanguageLibrary(WORD language)
+{
+    HMODULE library = LoadLanguage(language);
+    return library ? library : LoadLanguage(LanguageFallback(language));
+}
+
 ProgramRun StartProgram()
 {
     ProgramRun run;
@@ -107,10 +113,7 @@ ProgramRun StartProgram()
         return run;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
 
-    const WORD language = WORD(GetUserDefaultUILanguage());
-    run.language = LoadLanguage(language);
-    if (!run.language)
-        run.language = LoadLanguage(LanguageFallback(language));
+    run.language = LoadLanguageLibrary(WORD(GetUserDefaultUILanguage()));
     SetResourceInstance(run.language);
 
     if (IsPocketPC())

@@ -11,6 +11,11 @@
 // language, else English. LanguageFallback(2055) → 1031, LanguageFallback(1049) → 1033.
 WORD LanguageFallback(WORD language);
 
+// The language library for `language`: "Horavista.%.4X.mui" in the program folder, else
+// the one of its fallback; null when neither opens (the program's own resources serve).
+// LoadLanguageLibrary(2055) opens Horavista.0407.mui, LoadLanguageLibrary(1049) 0419.
+HMODULE LoadLanguageLibrary(WORD language);
+
 // What StartProgram leaves running.
 struct ProgramRun {
     std::unique_ptr<CMainFrame> frame;

@@ -1,15 +1,19 @@
 #include "PlaceText.h"
 
+#include "NameText.h"
+
 #include "platform/Locale.h"
 
 #include <algorithm>
 
 std::wstring WidenPlaceText(const std::string& text)
 {
-    if (text.empty())
+    // At most 255 bytes, cut between characters of the UTF-8 text.
+    const std::string cut = CutUtf8(text);
+    if (cut.empty())
         return {};
     WCHAR wide[256];
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), int(std::min<std::size_t>(text.size(), 255)), wide, 255);
+    const int n = MultiByteToWideChar(CP_ACP, 0, cut.c_str(), int(cut.size()), wide, 256);
     return std::wstring(wide, std::size_t(std::max(n, 0)));
 }
 

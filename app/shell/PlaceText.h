@@ -1,5 +1,6 @@
 #pragma once
-// A place's stored 8-bit texts as the screens show them (through the device's code page).
+// A place's stored 8-bit texts as the screens show them (through the device's code page,
+// UTF-8).
 
 #include "CPlace.h"
 

@@ -4,6 +4,7 @@
 #include "ZoneTime.h"
 
 #include "CMemBuffer.h"
+#include "NameText.h"
 
 #include "platform/Files.h"
 #include "platform/Module.h"
@@ -306,7 +307,8 @@ void CPlaceList::LoadPlaces()
                 city->countryIndex = buffer.read_ushort();
                 city->cityRef = buffer.read_ushort();
                 if (city->kind == CCityPlace::eUserCity) {
-                    city->cityName = buffer.read_string();
+                    // Earlier builds stored the name in Windows-1252.
+                    city->cityName = StoredTextToUtf8(buffer.read_string());
                     city->utcOffset = buffer.read_short();
                     city->latitude = buffer.read_float();
                     city->longitude = buffer.read_float();

@@ -1,6 +1,6 @@
 #pragma once
 // The records the world database hands out: copies with their own strings.
-// Names are 8-bit text in the device's ANSI code page.
+// Names are 8-bit text in the device's ANSI code page: UTF-8, at most 255 bytes.
 
 #include "platform/Types.h"
 

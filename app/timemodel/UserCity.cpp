@@ -1,14 +1,10 @@
 #include "UserCity.h"
 
-#include <cstdint>
+#include "NameText.h"
 
 std::string NarrowUserText(std::wstring_view text)
 {
-    std::string narrow;
-    narrow.reserve(text.size());
-    for (wchar_t c : text)
-        narrow += char(static_cast<unsigned char>(std::uint32_t(c) & 0xFF));
-    return narrow;
+    return TypedTextToUtf8(text);
 }
 
 bool ParseUserOffset(std::wstring_view text, int& minutes)

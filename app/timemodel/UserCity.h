@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-// Typed text as the 8-bit name stored in the place list: the low byte of each character.
+// Typed text as the 8-bit name stored in the place list: UTF-8, cut at 255 bytes on a
+// character boundary ("Москва-Сити" → 21 bytes).
 std::string NarrowUserText(std::wstring_view text);
 
 // A standard offset in minutes from decimal digits with an optional sign:

@@ -1,5 +1,7 @@
 #include "platform/DeviceProfile.h"
 
+#include "platform/Locale.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -31,20 +33,6 @@ std::vector<DeviceProfile> BuiltIn()
     return all;
 }
 
-// Russian devices write 8-bit text in Windows-1251; the rest here in Windows-1252.
-UINT CodePageOf(DWORD lcid)
-{
-    switch (lcid & 0x3FF) {
-    case 0x19: // Russian
-    case 0x22: // Ukrainian
-    case 0x23: // Belarusian
-    case 0x02: // Bulgarian
-        return 1251;
-    default:
-        return 1252;
-    }
-}
-
 struct Current {
     std::mutex lock;
     bool chosen { false };
@@ -63,13 +51,11 @@ bool Choose(Current& current, const std::string& name)
         if (p.name == name) {
             current.profile = p;
             current.chosen = true;
-            if (const char* lang = std::getenv("HORAVISTA_LANG"); lang && *lang) {
-                const DWORD lcid = DWORD(std::strtoul(lang, nullptr, 0));
-                if (lcid) {
-                    current.profile.uiLanguage = lcid;
-                    current.profile.locale = lcid;
-                    current.profile.codePage = CodePageOf(lcid);
-                }
+            const DWORD lcid = ChooseLanguage(std::getenv("HORAVISTA_LANG"), std::getenv("LC_ALL"),
+                                              std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+            if (lcid) {
+                current.profile.uiLanguage = lcid;
+                current.profile.locale = lcid;
             }
             return true;
         }
@@ -104,4 +90,18 @@ std::vector<std::string> ProfileNames()
     for (const DeviceProfile& p : BuiltIn())
         names.push_back(p.name);
     return names;
+}
+
+DWORD ChooseLanguage(const char* horavistaLang, const char* lcAll, const char* lcMessages, const char* lang)
+{
+    if (horavistaLang && *horavistaLang) {
+        const unsigned long lcid = std::strtoul(horavistaLang, nullptr, 0);
+        if (lcid > 0 && lcid <= 0xFFFF)
+            return DWORD(lcid);
+    }
+    for (const char* locale : { lcAll, lcMessages, lang }) {
+        if (locale && *locale)
+            return Device::LcidOfPosixLocale(locale); // the first one set decides, C included
+    }
+    return 0;
 }

@@ -40,8 +40,7 @@ struct FontFile {
     bool embolden { false };
 };
 
-// The file fontconfig picks for a family and weight; falls back to its default sans face.
-bool ResolveFile(const std::wstring& name, LONG weight, FontFile* file)
+bool FontconfigReady()
 {
     static const bool ready = [] {
         if (!FcInit())
@@ -50,22 +49,35 @@ bool ResolveFile(const std::wstring& name, LONG weight, FontFile* file)
         std::atexit(FcFini);
         return true;
     }();
-    if (!ready)
-        return false;
+    return ready;
+}
+
+// What a font object asks fontconfig for: a scalable face of a family and weight.
+FcPattern* Request(const std::wstring& name, LONG weight)
+{
     FcPattern* pattern = FcPatternCreate();
     const std::string family = ToUtf8(name);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    const bool bold = weight >= 600;
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_WEIGHT, weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+// The file fontconfig picks for a family and weight; falls back to its default sans face.
+bool ResolveFile(const std::wstring& name, LONG weight, FontFile* file)
+{
+    if (!FontconfigReady())
+        return false;
+    FcPattern* pattern = Request(name, weight);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match)
         return false;
+    const bool bold = weight >= 600;
     FcChar8* path = nullptr;
     int index = 0, matchedWeight = FC_WEIGHT_REGULAR;
     FcBool embolden = FcFalse;
@@ -90,7 +102,8 @@ int Pixels(FT_Pos value) // 26.6 fixed point, rounded
 
 class FreeTypeFace final : public FontFace {
 public:
-    FreeTypeFace(FT_Face face, bool embolden, bool bold) : m_face(face), m_embolden(embolden)
+    FreeTypeFace(FT_Face face, bool embolden, bool bold, std::wstring family)
+        : m_face(face), m_embolden(embolden), m_family(std::move(family))
     {
         m_bold = bold;
         const FT_Size_Metrics& metrics = face->size->metrics;
@@ -108,6 +121,10 @@ public:
     ~FreeTypeFace() override
     {
         std::lock_guard lock(g_engineLock);
+        for (Candidate& candidate : m_fallbacks) {
+            if (candidate.face)
+                FT_Done_Face(candidate.face);
+        }
         FT_Done_Face(m_face);
     }
 
@@ -132,13 +149,73 @@ public:
     }
 
 private:
+    // A face of another font for a character this one lacks (Chinese in DejaVu Sans): the
+    // first of fontconfig's fonts for the same request, best first, that has it, at this
+    // face's pixel size. Null when no font has it. Called with g_engineLock held.
+    FT_Face Fallback(std::uint32_t c)
+    {
+        if (!m_fallbacksSorted) {
+            m_fallbacksSorted = true;
+            SortFallbacks();
+        }
+        for (Candidate& candidate : m_fallbacks) {
+            if (!candidate.face && !candidate.failed) {
+                candidate.failed = FT_New_Face(Library(), candidate.path.c_str(), candidate.index, &candidate.face) != 0
+                    || FT_Set_Pixel_Sizes(candidate.face, 0, m_face->size->metrics.y_ppem) != 0;
+                if (candidate.failed && candidate.face) {
+                    FT_Done_Face(candidate.face);
+                    candidate.face = nullptr;
+                }
+            }
+            if (candidate.face && FT_Get_Char_Index(candidate.face, c) != 0)
+                return candidate.face;
+        }
+        return nullptr;
+    }
+
+    // Copies the files out of fontconfig's list, so that nothing here holds on to
+    // fontconfig's caches (FcFini checks at exit that nothing does); each is opened when
+    // a character is first looked for in it.
+    void SortFallbacks()
+    {
+        if (!FontconfigReady())
+            return;
+        FcPattern* pattern = Request(m_family, m_bold ? FW_BOLD : FW_NORMAL);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+        FcPatternDestroy(pattern);
+        if (!sorted)
+            return;
+        for (int i = 0; i < sorted->nfont; ++i) {
+            FcPattern* font = sorted->fonts[i];
+            FcChar8* path = nullptr;
+            int index = 0;
+            if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
+                continue;
+            FcPatternGetInteger(font, FC_INDEX, 0, &index);
+            Candidate candidate;
+            candidate.path = reinterpret_cast<const char*>(path);
+            candidate.index = index;
+            m_fallbacks.push_back(std::move(candidate));
+        }
+        FcFontSetDestroy(sorted);
+    }
+
     void Render(std::uint32_t c, GlyphImage* glyph)
     {
         std::lock_guard lock(g_engineLock);
-        if (FT_Load_Char(m_face, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+        FT_Face face = m_face;
+        bool embolden = m_embolden;
+        if (FT_Get_Char_Index(m_face, c) == 0) {
+            if (FT_Face other = Fallback(c)) {
+                face = other;
+                embolden = m_bold && !(other->style_flags & FT_STYLE_FLAG_BOLD);
+            }
+        }
+        if (FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
             return;
-        FT_GlyphSlot slot = m_face->glyph;
-        if (m_embolden)
+        FT_GlyphSlot slot = face->glyph;
+        if (embolden)
             FT_GlyphSlot_Embolden(slot);
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
             return;
@@ -157,13 +234,23 @@ private:
 
     FT_Face m_face;
     bool m_embolden;
+    std::wstring m_family;
+    // Other fonts for the same request, best first, each opened when first needed.
+    struct Candidate {
+        std::string path;
+        int index { 0 };
+        FT_Face face { nullptr };
+        bool failed { false };
+    };
+    bool m_fallbacksSorted { false };
+    std::vector<Candidate> m_fallbacks;
     std::mutex m_glyphLock;
     // Latin, Greek and Cyrillic by index; the rest by lookup. Nodes never move.
     std::array<const GlyphImage*, 0x500> m_common {};
     std::unordered_map<std::uint32_t, GlyphImage> m_others;
 };
 
-std::shared_ptr<FontFace> Load(const FontFile& file, LONG height, bool bold)
+std::shared_ptr<FontFace> Load(const FontFile& file, LONG height, bool bold, const std::wstring& family)
 {
     FT_Face face = nullptr;
     {
@@ -185,7 +272,7 @@ std::shared_ptr<FontFace> Load(const FontFile& file, LONG height, bool bold)
             return nullptr;
         }
     }
-    return std::make_shared<FreeTypeFace>(face, file.embolden, bold);
+    return std::make_shared<FreeTypeFace>(face, file.embolden, bold, family);
 }
 
 }
@@ -206,7 +293,7 @@ std::shared_ptr<FontFace> FontFace::Get(const std::wstring& name, LONG height, L
         if (!ResolveFile(std::get<0>(key), weight, &file))
             return nullptr;
     }
-    std::shared_ptr<FontFace> face = Load(file, height, bold);
+    std::shared_ptr<FontFace> face = Load(file, height, bold, std::get<0>(key));
     if (face)
         cache->emplace(key, face);
     return face;

@@ -26,7 +26,7 @@ namespace {
 std::mutex g_settingsLock;
 bool g_settingsRead = false;
 LCID g_locale = 1049;
-UINT g_codePage = 1251;
+UINT g_codePage = CP_UTF8;
 
 // The device profile's locale and code page (HORAVISTA_LANG applied), unless set since.
 void ReadSettings()
@@ -410,6 +410,33 @@ void SetAnsiCodePage(UINT codePage)
     std::lock_guard lock(g_settingsLock);
     ReadSettings(); // so the profile's value cannot replace this one later
     g_codePage = codePage;
+}
+
+LCID LcidOfPosixLocale(const char* name)
+{
+    if (!name)
+        return 0;
+    // "de_CH.UTF-8@euro" → "de_CH": the code set and modifier say nothing of the language.
+    std::string base(name, std::strcspn(name, ".@"));
+    if (base.empty() || base == "C" || base == "POSIX")
+        return 0;
+    char language[ULOC_LANG_CAPACITY] = {};
+    char country[ULOC_COUNTRY_CAPACITY] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_getLanguage(base.c_str(), language, sizeof language, &status);
+    uloc_getCountry(base.c_str(), country, sizeof country, &status);
+    if (U_FAILURE(status) || !*language)
+        return 0;
+    if (!*country) {
+        // A language alone stands for its main country: "de" → de_DE, "zh" → zh_CN.
+        char likely[ULOC_FULLNAME_CAPACITY] = {};
+        uloc_addLikelySubtags(language, likely, sizeof likely, &status);
+        uloc_getCountry(likely, country, sizeof country, &status);
+        if (U_FAILURE(status))
+            return 0;
+    }
+    const std::string full = std::string(language) + (*country ? "_" + std::string(country) : std::string());
+    return LCID(uloc_getLCID(full.c_str()));
 }
 
 }

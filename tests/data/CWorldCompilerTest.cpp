@@ -79,7 +79,7 @@ TEST(CWorldCompiler, CountriesInNameOrderWithTheirCodes)
 {
     CompiledTree tree;
     ASSERT_EQ(tree.db.CountryCount(), 4u);
-    const char* order[] = { "\xC5land Islands", "Australia", "Germany", "United States" };
+    const char* order[] = { "Åland Islands", "Australia", "Germany", "United States" };
     for (unsigned c = 0; c < 4; ++c)
         EXPECT_EQ(tree.db.GetCountryName(c), order[c]);
     CountryInfo info;
@@ -118,7 +118,7 @@ TEST(CWorldCompiler, CitiesInNameOrderWithDuplicatesSettled)
     // Hamburg's second record is left out; the smaller Frankfurt takes its state's name;
     // "Zürich Street" sorts as "zurich".
     const std::vector<std::string> expected { "Berlin", "Frankfurt", "Frankfurt (Brandenburg)", "Hamburg",
-                                              "Z\xFCrich Street" };
+                                              "Zürich Street" };
     EXPECT_EQ(names, expected);
     EXPECT_FLOAT_EQ(tree.City("Germany", "Frankfurt (Brandenburg)", NO_REGION).longitude, 14.55f);
 }
@@ -138,7 +138,7 @@ TEST(CWorldCompiler, RulesByCountryRegionAndCity)
     };
     const Row rows[] = {
         { "Germany", "Hamburg", NO_REGION, europe },
-        { "\xC5land Islands", "Mariehamn", NO_REGION, "LastSunMar 03:00 .. LastSunOct 03:00" },
+        { "Åland Islands", "Mariehamn", NO_REGION, "LastSunMar 03:00 .. LastSunOct 03:00" },
         { "Australia", "Canberra", tree.Region("Australia", "Australian Capital Territory"), australia },
         { "Australia", "Melbourne", tree.Region("Australia", "Victoria"), australia },
         { "Australia", "Sydney", nsw, australia },
@@ -224,10 +224,32 @@ TEST(CWorldCompiler, ReportsWhatItCannotRead)
     EXPECT_NE(compiler.Error().find("cities.tsv"), std::string::npos) << compiler.Error();
 
     WriteSourceTree(folder);
-    folder.WriteFile("src/countries.tsv", "country\tname\tphone\nVN\tH\xC3\xA0 N\xE1\xBB\x99i\t84\n"); // "Hà Nội"
+    folder.WriteFile("src/countries.tsv", "country\tname\tphone\nDE\tGerm\xE4ny\t49\n"); // Windows-1252
     CWorldCompiler second;
     EXPECT_FALSE(second.Compile(folder.Path() + "src/"));
-    EXPECT_NE(second.Error().find("8-bit"), std::string::npos) << second.Error();
+    EXPECT_NE(second.Error().find("not UTF-8"), std::string::npos) << second.Error();
+}
+
+TEST(CWorldCompiler, NamesStayUtf8AndLongOnesAreCut)
+{
+    TempFolder folder;
+    WriteSourceTree(folder);
+    // 120 × "ộ" is 360 bytes: cut to 85 whole characters (255 bytes) and noted.
+    std::string longName;
+    for (int i = 0; i < 120; ++i)
+        longName += "\xE1\xBB\x99";
+    const std::string countries = folder.ReadFile("src/countries.tsv");
+    folder.WriteFile("src/countries.tsv", countries + "VN\tH\xC3\xA0 N\xE1\xBB\x99i\t84\nZZ\t" + longName + "\t0\n");
+    CWorldCompiler compiler;
+    ASSERT_TRUE(compiler.Compile(folder.Path() + "src/")) << compiler.Error();
+    const auto& countries2 = compiler.World().countries;
+    const auto named = [&](const std::string& name) {
+        return std::any_of(countries2.begin(), countries2.end(), [&](const CountryInfo& c) { return c.name == name; });
+    };
+    EXPECT_TRUE(named("Hà Nội"));
+    EXPECT_TRUE(named(longName.substr(0, 255)));
+    ASSERT_FALSE(compiler.Notes().empty());
+    EXPECT_EQ(compiler.Notes()[0].rfind("cut countries.tsv name", 0), 0u) << compiler.Notes()[0];
 }
 
 TEST(DefaultPlaces, WrittenOnceForANewProgramFolder)

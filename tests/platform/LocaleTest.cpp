@@ -159,7 +159,15 @@ TEST(Locale, CodePageRoundTrips)
     EXPECT_EQ(Narrow(1251, L"日本"), "??");
 }
 
-TEST(Locale, AnsiCodePageAndUtf8)
+TEST(Locale, AnsiCodePageIsUtf8)
+{
+    EXPECT_EQ(GetACP(), CP_UTF8);
+    EXPECT_EQ(Widen(CP_ACP, "Z\xC3\xBCrich \xD0\x9C"), L"Zürich М");
+    EXPECT_EQ(Narrow(CP_ACP, L"Tromsø"), "Troms\xC3\xB8");
+    EXPECT_EQ(Widen(CP_ACP, "Z\xFCrich"), L"Z\xFFFDrich"); // Windows-1252 is not UTF-8
+}
+
+TEST(Locale, ExplicitCodePagesAndUtf8)
 {
     Device::SetAnsiCodePage(1252);
     EXPECT_EQ(GetACP(), 1252u);
@@ -173,4 +181,19 @@ TEST(Locale, AnsiCodePageAndUtf8)
     WCHAR two[2];
     EXPECT_EQ(MultiByteToWideChar(1251, 0, "abc", -1, two, 2), 0);
     EXPECT_EQ(MultiByteToWideChar(437, 0, "abc", 3, two, 2), 0); // unknown code page
+    Device::SetAnsiCodePage(CP_UTF8);
+}
+
+TEST(Locale, PosixLocaleNamesToLcids)
+{
+    struct Row {
+        const char* name;
+        LCID lcid;
+    };
+    const Row rows[] = { { "de_CH.UTF-8", 2055 }, { "de_DE@euro", 1031 }, { "de", 1031 }, { "ru_RU.UTF-8", 1049 },
+                         { "en_US", 1033 }, { "zh", 2052 }, { "zh_TW.UTF-8", 1028 }, { "ja_JP.eucJP", 1041 },
+                         { "C", 0 }, { "C.UTF-8", 0 }, { "POSIX", 0 }, { "", 0 }, { "xx_YY", 0 } };
+    for (const Row& row : rows)
+        EXPECT_EQ(Device::LcidOfPosixLocale(row.name), row.lcid) << row.name;
+    EXPECT_EQ(Device::LcidOfPosixLocale(nullptr), 0u);
 }

@@ -302,3 +302,22 @@ TEST_F(TextTest, RecordHoldsColourAndFontAndStopsWhenOff)
     ExtTextOutW(Dc(), 3, 4, 0, nullptr, L"x", 1, nullptr);
     EXPECT_EQ(Device::RecordedTexts().size(), 1u);
 }
+
+TEST_F(TextTest, CharactersTheFaceLacksComeFromAFallbackFont)
+{
+    // DejaVu Sans has no Chinese: each character is drawn from another font fontconfig
+    // knows (the CJK font the build installs), not as the face's empty box.
+    const auto ink = [&](const wchar_t* text) {
+        m_bitmap.Fill(0xFFFFFF);
+        ExtTextOutW(Dc(), 0, 0, 0, nullptr, text, UINT(std::wcslen(text)), nullptr);
+        std::vector<DWORD> pixels;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                pixels.push_back(m_bitmap.At(x, y) & 0xFFFFFF);
+        return pixels;
+    };
+    const auto north = ink(L"北"), capital = ink(L"京");
+    EXPECT_NE(north, capital);
+    EXPECT_NE(std::count(north.begin(), north.end(), 0xFFFFFFu), std::ptrdiff_t(north.size()));
+    EXPECT_GT(Width(L"北京"), Width(L"ab")); // full-width advances
+}

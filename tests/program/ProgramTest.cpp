@@ -2,6 +2,7 @@
 
 #include "CAppSettings.h"
 #include "CMainFrame.h"
+#include "UserCity.h"
 #include "Program.h"
 
 #include "ResourceIds.h"
@@ -9,6 +10,7 @@
 #include "support/PageHarness.h"
 
 #include "platform/Display.h"
+#include "platform/Locale.h"
 #include "platform/Module.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
@@ -32,6 +34,11 @@ struct ProgramFixture : PageHarness {
         for (int i = 0; i < places; ++i)
             list.push_back(City(i % 2 ? kGermany : kAustralia, WORD(i % 2)));
         WritePlaces(std::move(list));
+        Start(view, iconBar);
+    }
+    // Starts the program on the place list the folder holds.
+    void Start(int view = 0, bool iconBar = true)
+    {
         Device::RegistrySetDword(HKEY_CURRENT_USER, kSettings, L"View", DWORD(view));
         Device::RegistrySetDword(HKEY_CURRENT_USER, kSettings, L"ShowIconBar", iconBar);
         run = StartProgram();
@@ -79,6 +86,10 @@ struct ProgramFixture : PageHarness {
         PostMessageW(Frame().Handle(), WM_KEYUP, key, LPARAM(0xC0000001u));
         Device::RunUntilIdle();
     }
+
+    // Screen 0 on a list of accented database cities and a Cyrillic user city, in `language`:
+    // the rows' names exactly, and the left soft key (its text tells which pack was loaded).
+    void CheckPlaceNames(LCID language, const wchar_t* weatherKey);
 
     ProgramRun run;
 };
@@ -215,4 +226,91 @@ TEST(LanguageFallback, FamiliesFallToTheirMainLanguage)
                          { 5124, 2052 }, { 1049, 1033 }, { 1033, 1033 } };
     for (const Row& row : rows)
         EXPECT_EQ(LanguageFallback(row.language), row.fallback) << row.language;
+}
+
+namespace {
+
+// Every language pack the build made, copied into `folder`.
+void CopyLanguagePacks(const TempFolder& folder)
+{
+    for (const char* lcid : { "0409", "0419", "0407", "040C", "0C0A", "0410", "0804" }) {
+        const std::string name = std::string("Horavista.") + lcid + ".mui";
+        std::filesystem::copy_file(std::string(HV_PROGRAM_DIR) + name, folder.Path() + name);
+    }
+}
+
+std::wstring LoadingText(HMODULE language)
+{
+    WCHAR text[128] = {};
+    LoadStringW(language, 233, text, 128);
+    return text;
+}
+
+}
+
+TEST(LanguageFallback, EachLanguageReachesItsPack)
+{
+    TempFolder folder;
+    // Without packs the program's own resources serve.
+    EXPECT_EQ(LoadLanguageLibrary(1049), nullptr);
+    CopyLanguagePacks(folder);
+    struct Row {
+        WORD language;
+        const wchar_t* loading;
+    };
+    const Row rows[] = { { 2055, L"Horavista wird geladen" }, { 1049, L"Загрузка Horavista" },
+                         { 1041, L"Loading Horavista" },      { 1033, L"Loading Horavista" },
+                         { 2058, L"Cargando Horavista" },     { 3084, L"Chargement de Horavista" },
+                         { 2064, L"Caricamento di Horavista" }, { 4100, L"正在加载 Horavista" } };
+    for (const Row& row : rows) {
+        HMODULE language = LoadLanguageLibrary(row.language);
+        ASSERT_NE(language, nullptr) << row.language;
+        EXPECT_EQ(LoadingText(language), row.loading) << row.language;
+        FreeLibrary(language);
+    }
+}
+
+void ProgramFixture::CheckPlaceNames(LCID language, const wchar_t* weatherKey)
+{
+    CTimeZoneDBWriter world = FixtureWorld();
+    const auto country = [&](const char* name, const char* code) {
+        world.countries.push_back({ name, code, "0" });
+        return WORD(world.countries.size() - 1);
+    };
+    const WORD switzerland = country("Switzerland", "CH"), brazil = country("Brazil", "BR");
+    const WORD norway = country("Norway", "NO"), russia = country("Russia", "RU");
+    world.cities.push_back({ "Zürich", switzerland, NO_REGION, 60, 47.37f, 8.55f, false });
+    world.cities.push_back({ "São Paulo", brazil, NO_REGION, -180, -23.55f, -46.63f, false });
+    world.cities.push_back({ "Tromsø", norway, NO_REGION, 60, 69.65f, 18.96f, false });
+    folder.Rewrite(world);
+    CopyLanguagePacks(folder);
+    auto user = std::make_unique<CCityPlace>();
+    user->kind = CCityPlace::eUserCity;
+    user->countryIndex = russia;
+    user->cityRef = NO_REGION;
+    user->cityName = NarrowUserText(L"Москва-Сити");
+    user->utcOffset = 180;
+    WritePlaces(Places(City(switzerland, 0), City(brazil, 0), City(norway, 0), std::move(user)));
+    const LCID before = GetUserDefaultLCID();
+    Device::SetLocale(language);
+    Start();
+    const auto texts = Redrawn();
+    // The selected row's name wraps onto two lines: the lines are joined by blanks.
+    for (const wchar_t* name : { L"Zürich, Switzerland", L"São Paulo, Brazil", L"Tromsø, Norway", L"Москва-Сити, Russia" })
+        EXPECT_TRUE(Has(texts, name)) << Device::ToUtf8(name);
+    for (const Device::DrawnText& t : texts)
+        EXPECT_EQ(t.text.find_first_of(L"\xFFFD?"), std::wstring::npos) << Device::ToUtf8(t.text);
+    EXPECT_TRUE(Has(texts, weatherKey));
+    SaveReview("program-names-" + std::to_string(language) + ".png");
+    Device::SetLocale(before);
+}
+
+TEST_F(Program, PlaceNamesInRussian)
+{
+    CheckPlaceNames(1049, L"Погода");
+}
+
+TEST_F(Program, PlaceNamesInEnglish)
+{
+    CheckPlaceNames(1033, L"Weather");
 }

@@ -1,5 +1,6 @@
 #include "CPlaceList.h"
 
+#include "CMemBuffer.h"
 #include "CTimeZoneDB.h"
 #include "UserCity.h"
 #include "support/FixtureDatabase.h"
@@ -405,6 +406,40 @@ TEST(UserCity, Values)
         }
     }
 
-    EXPECT_EQ(NarrowUserText(L"Zürich"), "Z\xFC" "rich");
-    EXPECT_EQ(NarrowUserText(L"\x0410"), "\x10"); // the low byte only
+    // Typed names are stored as UTF-8, cut at 255 bytes between characters.
+    EXPECT_EQ(NarrowUserText(L"Zürich"), "Z\xC3\xBCrich");
+    EXPECT_EQ(NarrowUserText(L"Москва-Сити"), Device::ToUtf8(L"Москва-Сити"));
+    EXPECT_EQ(NarrowUserText(std::wstring(200, L'Ж')), Device::ToUtf8(std::wstring(127, L'Ж')));
+}
+
+TEST(CPlaceList, NamesFromEarlierBuildsInWindows1252)
+{
+    FixtureFolder folder;
+    // localDB.dat as builds before UTF-8 wrote it: two user cities, the first named in
+    // Windows-1252, the second already UTF-8.
+    CMemBuffer file;
+    file.write_int(0);
+    file.write_uint(2);
+    for (const char* name : { "Z\xFCrich \x80", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0" }) {
+        file.write_uchar(0);
+        file.write_uchar(CCityPlace::eUserCity);
+        file.write_ushort(WORD(kGermany));
+        file.write_ushort(NO_REGION);
+        file.write_string(name);
+        file.write_short(60);
+        file.write_float(47.37f);
+        file.write_float(8.55f);
+        const char noReport[CWeatherReport::kRecordSize] = {};
+        file.write_data(noReport, sizeof noReport);
+    }
+    folder.WriteFile("data/localDB.dat", std::string(reinterpret_cast<const char*>(file.dataPtr()), file.currPosition()));
+    {
+        CPlaceList list;
+        ASSERT_EQ(list.Count(), 2);
+        EXPECT_EQ(Titles(list), (std::vector<std::string> { "Zürich €", "Москва" }));
+        EXPECT_EQ(static_cast<const CCityPlace*>(list.GetPlace(0))->countryName, "Germany");
+    } // saved again, in UTF-8
+    CPlaceList again;
+    EXPECT_EQ(Titles(again), (std::vector<std::string> { "Zürich €", "Москва" }));
+    EXPECT_NE(folder.ReadFile("data/localDB.dat").find("Z\xC3\xBCrich \xE2\x82\xAC"), std::string::npos);
 }

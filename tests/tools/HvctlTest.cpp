@@ -42,3 +42,80 @@ TEST(Hvctl, ZonesAndUnknownNames)
     EXPECT_NE(counts.output.find("countries: 4\nregions: 4\ncities: 9\nzones: 4\nrules: 4\n"), std::string::npos)
         << counts.output;
 }
+
+namespace {
+
+// The fixture world with names people type without their accents.
+CTimeZoneDBWriter AccentedWorld()
+{
+    CTimeZoneDBWriter w = FixtureWorld();
+    const WORD brazil = WORD(w.countries.size());
+    w.countries.push_back({ "Brazil", "BR", "55" });
+    const WORD costaRica = WORD(w.countries.size());
+    w.countries.push_back({ "Costa Rica", "CR", "506" });
+    const WORD iceland = WORD(w.countries.size());
+    w.countries.push_back({ "Iceland", "IS", "354" });
+    w.cities.push_back({ "São Paulo", brazil, NO_REGION, -180, -23.55f, -46.63f, false });
+    w.cities.push_back({ "San Jose", WORD(kUnitedStates), NO_REGION, -480, 37.34f, -121.89f, false });
+    w.cities.push_back({ "San José", costaRica, NO_REGION, -360, 9.93f, -84.08f, true });
+    w.cities.push_back({ "Reykjavík", iceland, NO_REGION, 0, 64.14f, -21.9f, true });
+    return w;
+}
+
+// The "place:" lines of hvctl time's answer.
+std::string Places(const std::string& output)
+{
+    std::string places;
+    for (std::size_t at = output.find("place: "); at != std::string::npos; at = output.find("place: ", at + 1))
+        places += output.substr(at + 7, output.find('\n', at) - at - 7) + ";";
+    return places;
+}
+
+}
+
+TEST(Hvctl, NamesAsPeopleTypeThem)
+{
+    FixtureFolder folder;
+    folder.Rewrite(AccentedWorld());
+    struct Row {
+        const char* args;
+        int status;
+        const char* places;
+    };
+    const Row rows[] = {
+        { "time \"Sao Paulo\"", 0, "São Paulo;" },
+        { "time reykjavik", 0, "Reykjavík;" },
+        { "time \"São Paulo\"", 0, "São Paulo;" },
+        { "time \"san jose\"", 0, "San José;San Jose;" }, // folded: both, the capital first
+        { "time \"San Jose\"", 0, "San Jose;" },          // an exact name wins
+        { "time \"SAN JOSE\" --country \"costa rica\"", 0, "San José;" },
+        { "time Москва", 1, "" },
+    };
+    for (const Row& row : rows) {
+        const HvctlResult result = Hvctl(row.args);
+        EXPECT_EQ(result.status, row.status) << row.args << "\n" << result.output;
+        EXPECT_EQ(Places(result.output), row.places) << row.args;
+    }
+    // Nothing like it: no suggestions at all rather than unrelated names.
+    EXPECT_EQ(Hvctl("time Москва").output, "hvctl: no city or zone named \"Москва\"\n");
+    EXPECT_NE(Hvctl("time Reykjavk").output.find("Closest:\n  Reykjavík\n"), std::string::npos);
+
+    const HvctlResult city = Hvctl("db --city \"sao paulo\"");
+    EXPECT_EQ(city.status, 0);
+    EXPECT_EQ(city.output.rfind("city: São Paulo\ncountry: Brazil\n", 0), 0u) << city.output;
+    const HvctlResult country = Hvctl("db --country iceland");
+    EXPECT_EQ(country.status, 0);
+    EXPECT_NE(country.output.find("Reykjavík"), std::string::npos) << country.output;
+    const HvctlResult unknown = Hvctl("db --country Brasil");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.output.find("Closest:\n  Brazil\n"), std::string::npos) << unknown.output;
+}
+
+TEST(Hvctl, ScreenshotInAnotherLanguage)
+{
+    FixtureFolder folder;
+    EXPECT_EQ(Hvctl("screenshot --lang English --out " + folder.Path() + "x.png").status, 2);
+    const HvctlResult shot = Hvctl("screenshot --lang 1033 --out " + folder.Path() + "en.png");
+    EXPECT_EQ(shot.status, 0) << shot.output;
+    EXPECT_FALSE(folder.ReadFile("en.png").empty());
+}

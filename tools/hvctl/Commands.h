@@ -23,9 +23,3 @@ int RunWeather(const Arguments& args);
 // The value after `--flag`, or `fallback` when absent; `present` tells whether it was.
 std::string Option(const Arguments& args, const std::string& flag, const std::string& fallback = {},
                    bool* present = nullptr);
-
-// 8-bit database text (Windows-1252) as UTF-8 for the terminal, and back; a character
-// the code page lacks becomes "?".
-// FIXME: use the device's code page conversion once it exists.
-std::string AnsiToUtf8(const std::string& text);
-std::string Utf8ToAnsi(const std::string& text);

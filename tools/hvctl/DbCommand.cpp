@@ -4,10 +4,13 @@
 
 #include "CMemBuffer.h"
 #include "CTimeZoneDB.h"
+#include "FoldName.h"
+#include "NameLookup.h"
 #include "ZoneTime.h"
 
 #include "platform/Module.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -15,6 +18,13 @@ namespace {
 std::string Offset(int minutes)
 {
     return Device::ToUtf8(L"UTC" + FormatUtcOffset(minutes));
+}
+
+// UTF-8 text padded with blanks to `width` characters (printf's %-40s counts bytes).
+std::string Padded(const std::string& text, std::size_t width)
+{
+    const std::size_t characters = Device::FromUtf8(text).size();
+    return characters < width ? text + std::string(width - characters, ' ') : text;
 }
 
 std::string RuleText(const CTimeZoneDB& db, unsigned country, WORD region, const std::string& city)
@@ -34,10 +44,10 @@ void PrintCity(CTimeZoneDB& db, unsigned country, unsigned ordinal)
     RegionInfo region;
     db.GetRegion(city.regionIndex, region);
     const std::string countryName = db.GetCountryName(country);
-    std::printf("city: %s\n", AnsiToUtf8(city.name).c_str());
-    std::printf("country: %s\n", AnsiToUtf8(countryName).c_str());
+    std::printf("city: %s\n", city.name.c_str());
+    std::printf("country: %s\n", countryName.c_str());
     if (city.regionIndex != NO_REGION)
-        std::printf("region: %s (%s)\n", AnsiToUtf8(region.name).c_str(), AnsiToUtf8(region.heading).c_str());
+        std::printf("region: %s (%s)\n", region.name.c_str(), region.heading.c_str());
     std::printf("offset: %s\n", Offset(city.utcOffset).c_str());
     std::printf("position: %.4f %.4f\n", double(city.latitude), double(city.longitude));
     std::printf("capital: %s\n", city.capital ? "yes" : "no");
@@ -48,7 +58,7 @@ int PrintCountry(CTimeZoneDB& db, unsigned country)
 {
     CountryInfo info;
     db.GetCountryInfo(country, info);
-    std::printf("%s (%s, +%s)\n", AnsiToUtf8(info.name).c_str(), info.countryCode.c_str(), info.phoneCode.c_str());
+    std::printf("%s (%s, +%s)\n", info.name.c_str(), info.countryCode.c_str(), info.phoneCode.c_str());
     // The walk is broken by GetCity, so collect the ordinals first.
     unsigned count = 0;
     db.BeginCities(country);
@@ -64,7 +74,7 @@ int PrintCountry(CTimeZoneDB& db, unsigned country)
         RegionInfo regionInfo;
         db.GetRegion(city.regionIndex, regionInfo);
         const std::string title = city.regionIndex == NO_REGION ? city.name : city.name + ", " + regionInfo.name;
-        std::printf("  %-40s %-10s %s%s\n", AnsiToUtf8(title).c_str(), Offset(city.utcOffset).c_str(),
+        std::printf("  %s %-10s %s%s\n", Padded(title, 40).c_str(), Offset(city.utcOffset).c_str(),
                     RuleText(db, country, city.regionIndex, city.name).c_str(), city.capital ? "  (capital)" : "");
     }
     std::printf("%u cities\n", count);
@@ -84,37 +94,43 @@ int RunDb(const Arguments& args)
 
     bool hasCountry = false;
     bool hasCity = false;
-    // Names are compared with the database's 8-bit text.
-    const std::string countryName = Utf8ToAnsi(Option(args, "--country", {}, &hasCountry));
-    const std::string cityName = Utf8ToAnsi(Option(args, "--city", {}, &hasCity));
+    // The database's names are UTF-8, as the terminal's are.
+    const std::string countryName = Option(args, "--country", {}, &hasCountry);
+    const std::string cityName = Option(args, "--city", {}, &hasCity);
     unsigned country = 0;
-    if (hasCountry && !db.FindCountry(countryName, country)) {
-        std::fprintf(stderr, "hvctl: no country named \"%s\"\n", countryName.c_str());
+    if (hasCountry && !FindCountryTyped(db, countryName, country))
         return 1;
-    }
 
     if (hasCity) {
-        int found = 0;
+        // Every city of that name, whatever its region: exact names win over folded ones,
+        // capitals first.
+        struct Found {
+            eMatch match;
+            bool capital;
+            unsigned country;
+            unsigned ordinal;
+        };
+        const std::string folded = FoldName(std::string_view(cityName));
+        std::vector<Found> found;
+        std::vector<std::string> names;
         for (unsigned c = hasCountry ? country : 0; c < (hasCountry ? country + 1 : db.CountryCount()); ++c) {
-            // Every city of that name, whatever its region.
-            std::vector<unsigned> ordinals;
             db.BeginCities(c);
             std::string name;
             WORD region = NO_REGION;
             bool capital = false;
             for (unsigned k = 0; db.NextCity(name, region, capital); ++k) {
-                if (name == cityName)
-                    ordinals.push_back(k);
-            }
-            for (unsigned k : ordinals) {
-                PrintCity(db, c, k);
-                ++found;
+                if (const eMatch match = MatchName(cityName, folded, name); match != eMatch::eNone)
+                    found.push_back(Found { match, capital, c, k });
+                names.push_back(name);
             }
         }
-        if (!found) {
-            std::fprintf(stderr, "hvctl: no city named \"%s\"\n", cityName.c_str());
+        KeepBestMatches(found);
+        if (found.empty()) {
+            ReportNoMatch("city", cityName, ClosestNames(cityName, std::move(names)));
             return 1;
         }
+        for (const Found& f : found)
+            PrintCity(db, f.country, f.ordinal);
         return 0;
     }
     if (hasCountry)

@@ -8,11 +8,13 @@
 
 #include "platform/DeviceProfile.h"
 #include "platform/Display.h"
+#include "platform/Locale.h"
 #include "platform/Registry.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -34,9 +36,22 @@ int RunScreenshot(const Arguments& args)
     const std::string out = Option(args, "--out", {}, &hasOut);
     const std::string device = Option(args, "--device", "pocketpc-vga");
     if (!hasOut) {
-        std::fprintf(stderr, "usage: hvctl screenshot --out FILE.png [--device PROFILE] [--view N] [--theme T] "
-                             "[--use24 0|1] [--utc 2026-07-01T12:00:00Z]\n");
+        std::fprintf(stderr, "usage: hvctl screenshot --out FILE.png [--device PROFILE] [--lang LCID] [--view N] "
+                             "[--theme T] [--use24 0|1] [--utc 2026-07-01T12:00:00Z]\n");
         return 2;
+    }
+    bool hasLang = false;
+    const std::string lang = Option(args, "--lang", {}, &hasLang);
+    if (hasLang) {
+        // The run's UI language and locale, as HORAVISTA_LANG gives them.
+        char* end = nullptr;
+        const unsigned long lcid = std::strtoul(lang.c_str(), &end, 0);
+        if (lang.empty() || *end || lcid == 0 || lcid > 0xFFFF) {
+            std::fprintf(stderr, "hvctl: --lang wants a language identifier such as 1033 or 0x0407\n");
+            return 2;
+        }
+        setenv("HORAVISTA_LANG", std::to_string(lcid).c_str(), 1);
+        Device::SetLocale(LCID(lcid));
     }
     if (!SelectProfile(device)) {
         std::fprintf(stderr, "hvctl: no device profile \"%s\"\n", device.c_str());

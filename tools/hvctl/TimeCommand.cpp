@@ -4,6 +4,8 @@
 #include "Commands.h"
 
 #include "CPlaceList.h"
+#include "FoldName.h"
+#include "NameLookup.h"
 #include "CTimeZoneDB.h"
 #include "PlaceTime.h"
 #include "Sun.h"
@@ -12,37 +14,10 @@
 #include "platform/Module.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-// Case-insensitive edit distance, for suggesting names.
-std::size_t Distance(const std::string& a, const std::string& b)
-{
-    const std::string x = Lower(a);
-    const std::string y = Lower(b);
-    std::vector<std::size_t> row(y.size() + 1);
-    for (std::size_t j = 0; j <= y.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= x.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= y.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({ row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1) });
-            diagonal = above;
-        }
-    }
-    return row[y.size()];
-}
 
 // "2026-07-01T12:30:00Z", seconds and the Z optional.
 bool ParseUtc(const std::string& text, SYSTEMTIME& utc)
@@ -72,15 +47,23 @@ std::string InstantText(std::uint64_t instant)
 }
 
 // Every database city or zone the name denotes: a city name ("Portland"), a city with
-// its region or heading ("Portland, Oregon", "Portland, OR, USA"), a zone abbreviation or name.
+// its region or heading ("Portland, Oregon", "Portland, OR, USA"), a zone abbreviation or
+// name. Exact names win over folded ones ("sao paulo"); cities come first, capitals first.
 std::vector<std::unique_ptr<CPlace>> FindPlaces(CTimeZoneDB& db, const std::string& name, int onlyCountry,
                                                 std::vector<std::string>& allNames)
 {
-    std::vector<std::unique_ptr<CPlace>> places;
+    struct Found {
+        eMatch match;
+        bool capital;
+        unsigned country; // or the zone's index
+        unsigned ordinal;
+        bool zone;
+    };
+    const std::string folded = FoldName(std::string_view(name));
+    std::vector<Found> found;
     for (unsigned c = 0; c < db.CountryCount(); ++c) {
         if (onlyCountry >= 0 && unsigned(onlyCountry) != c)
             continue;
-        std::vector<std::pair<unsigned, std::string>> cities;
         db.BeginCities(c);
         std::string cityName;
         WORD region = NO_REGION;
@@ -89,29 +72,42 @@ std::vector<std::unique_ptr<CPlace>> FindPlaces(CTimeZoneDB& db, const std::stri
             RegionInfo info;
             db.GetRegion(region, info);
             allNames.push_back(cityName);
-            if (cityName == name || (!info.name.empty() && (cityName + ", " + info.name == name || cityName + ", " + info.heading == name)))
-                cities.emplace_back(k, cityName);
-        }
-        for (const auto& [ordinal, ignored] : cities) {
-            auto place = std::make_unique<CCityPlace>();
-            place->kind = CCityPlace::eDatabaseCity;
-            place->countryIndex = WORD(c);
-            place->cityRef = WORD(ordinal);
-            if (CPlaceList::ResolveCityPlace(db, *place))
-                places.push_back(std::move(place));
+            eMatch match = MatchName(name, folded, cityName);
+            if (!info.name.empty()) {
+                match = std::max({ match, MatchName(name, folded, cityName + ", " + info.name),
+                                   MatchName(name, folded, cityName + ", " + info.heading) });
+            }
+            if (match != eMatch::eNone)
+                found.push_back(Found { match, capital, c, k, false });
         }
     }
-    if (onlyCountry >= 0)
-        return places;
-    for (unsigned z = 0; z < db.ZoneCount(); ++z) {
-        const ZoneInfo* zone = db.GetZone(z);
-        allNames.push_back(zone->name);
-        allNames.push_back(zone->abbreviation);
-        if (zone->abbreviation != name && zone->name != name)
+    if (onlyCountry < 0) {
+        for (unsigned z = 0; z < db.ZoneCount(); ++z) {
+            const ZoneInfo* zone = db.GetZone(z);
+            allNames.push_back(zone->name);
+            allNames.push_back(zone->abbreviation);
+            const eMatch match = std::max(MatchName(name, folded, zone->abbreviation), MatchName(name, folded, zone->name));
+            if (match != eMatch::eNone)
+                found.push_back(Found { match, false, z, 0, true });
+        }
+    }
+    KeepBestMatches(found);
+    std::stable_partition(found.begin(), found.end(), [](const Found& f) { return !f.zone; }); // zones last
+
+    std::vector<std::unique_ptr<CPlace>> places;
+    for (const Found& f : found) {
+        if (f.zone) {
+            auto place = std::make_unique<CZonePlace>();
+            place->zoneIndex = WORD(f.country);
+            if (CPlaceList::ResolveZonePlace(db, *place))
+                places.push_back(std::move(place));
             continue;
-        auto place = std::make_unique<CZonePlace>();
-        place->zoneIndex = WORD(z);
-        if (CPlaceList::ResolveZonePlace(db, *place))
+        }
+        auto place = std::make_unique<CCityPlace>();
+        place->kind = CCityPlace::eDatabaseCity;
+        place->countryIndex = WORD(f.country);
+        place->cityRef = WORD(f.ordinal);
+        if (CPlaceList::ResolveCityPlace(db, *place))
             places.push_back(std::move(place));
     }
     return places;
@@ -123,15 +119,15 @@ void PrintPlace(const CPlace& place, std::uint64_t utc)
     const bool inDaylight = PlaceTimeAt(place, utc, local);
     if (place.IsZone()) {
         const auto& zone = static_cast<const CZonePlace&>(place);
-        std::printf("place: %s (%s)\n", AnsiToUtf8(zone.name).c_str(), AnsiToUtf8(zone.abbreviation).c_str());
+        std::printf("place: %s (%s)\n", zone.name.c_str(), zone.abbreviation.c_str());
         std::printf("local: %s\n", DateTime(local).c_str());
         std::printf("offset: %s\n", Device::ToUtf8(FormatUtcOffset(zone.utcOffset)).c_str());
         std::printf("dst: no\ndst-start: none\ndst-end: none\n");
         return;
     }
     const auto& city = static_cast<const CCityPlace&>(place);
-    std::printf("place: %s\n", AnsiToUtf8(city.Heading()).c_str());
-    std::printf("country: %s\n", AnsiToUtf8(city.countryName).c_str());
+    std::printf("place: %s\n", city.Heading().c_str());
+    std::printf("country: %s\n", city.countryName.c_str());
     std::printf("local: %s\n", DateTime(local).c_str());
     std::printf("offset: %s\n", Device::ToUtf8(FormatUtcOffset(city.utcOffset + (inDaylight ? 60 : 0))).c_str());
     std::printf("dst: %s\n", inDaylight ? "yes" : "no");
@@ -170,28 +166,19 @@ int RunTime(const Arguments& args)
     }
     int onlyCountry = -1;
     bool hasCountry = false;
-    const std::string countryName = Utf8ToAnsi(Option(args, "--country", {}, &hasCountry));
+    const std::string countryName = Option(args, "--country", {}, &hasCountry);
     if (hasCountry) {
         unsigned country = 0;
-        if (!db.FindCountry(countryName, country)) {
-            std::fprintf(stderr, "hvctl: no country named \"%s\"\n", countryName.c_str());
+        if (!FindCountryTyped(db, countryName, country))
             return 1;
-        }
         onlyCountry = int(country);
     }
 
+    // The database's names are UTF-8, as the terminal's are.
     std::vector<std::string> allNames;
-    // Names are compared with the database's 8-bit text.
-    const std::string name = Utf8ToAnsi(args[0]);
-    const auto places = FindPlaces(db, name, onlyCountry, allNames);
+    const auto places = FindPlaces(db, args[0], onlyCountry, allNames);
     if (places.empty()) {
-        std::stable_sort(allNames.begin(), allNames.end(), [&](const std::string& a, const std::string& b) {
-            return Distance(a, name) < Distance(b, name);
-        });
-        allNames.erase(std::unique(allNames.begin(), allNames.end()), allNames.end());
-        std::fprintf(stderr, "hvctl: no city or zone named \"%s\". Closest:\n", args[0].c_str());
-        for (std::size_t i = 0; i < std::min<std::size_t>(5, allNames.size()); ++i)
-            std::fprintf(stderr, "  %s\n", AnsiToUtf8(allNames[i]).c_str());
+        ReportNoMatch("city or zone", args[0], ClosestNames(args[0], std::move(allNames)));
         return 1;
     }
     const std::uint64_t utc = DeviceUtcNow();

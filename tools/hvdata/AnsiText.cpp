@@ -1,5 +1,7 @@
 #include "AnsiText.h"
 
+#include "FoldName.h"
+
 #include <array>
 #include <cctype>
 
@@ -66,4 +68,12 @@ std::string FoldKey(std::string_view ansi)
             key += char(std::tolower(byte));
     }
     return key;
+}
+
+std::pair<std::string, std::string> SortKey(std::string_view utf8)
+{
+    std::string ansi;
+    if (Utf8ToAnsi(utf8, ansi))
+        return { FoldKey(ansi), ansi };
+    return { FoldName(utf8), std::string(utf8) };
 }

@@ -3,6 +3,8 @@
 #include "AnsiText.h"
 #include "CSourceTable.h"
 
+#include "NameText.h"
+
 #include "CMemBuffer.h"
 #include "platform/Clock.h"
 #include "platform/Module.h"
@@ -91,11 +93,14 @@ bool CWorldCompiler::Fail(const std::string& error)
     return false;
 }
 
-bool CWorldCompiler::Ansi(const std::string& utf8, std::string& ansi, const std::string& where)
+bool CWorldCompiler::Name(const std::string& utf8, std::string& name, const std::string& where)
 {
-    if (Utf8ToAnsi(utf8, ansi) && ansi.size() <= 255)
-        return true;
-    return Fail(where + ": \"" + utf8 + "\" is not 8-bit text of at most 255 bytes");
+    if (!IsUtf8(utf8))
+        return Fail(where + ": \"" + utf8 + "\" is not UTF-8");
+    name = CutUtf8(utf8);
+    if (name.size() < utf8.size())
+        m_notes.push_back("cut " + where + " name \"" + utf8 + "\" to " + std::to_string(name.size()) + " bytes: \"" + name + "\"");
+    return true;
 }
 
 bool CWorldCompiler::Compile(const std::string& folder)
@@ -116,17 +121,17 @@ bool CWorldCompiler::ReadCountries(const std::string& folder)
     CSourceTable table;
     if (!table.Load(folder + "countries.tsv", { "country", "name", "phone" }, m_error))
         return false;
-    std::vector<std::pair<std::string, CountryInfo>> countries;
+    std::vector<std::pair<std::pair<std::string, std::string>, CountryInfo>> countries;
     for (std::size_t r = 0; r < table.RowCount(); ++r) {
         CountryInfo country;
         country.countryCode = table.Cell(r, 0);
         country.phoneCode = table.Cell(r, 2);
-        if (!Ansi(table.Cell(r, 1), country.name, "countries.tsv"))
+        if (!Name(table.Cell(r, 1), country.name, "countries.tsv"))
             return false;
-        countries.emplace_back(FoldKey(country.name), country);
+        countries.emplace_back(SortKey(country.name), country);
     }
     std::sort(countries.begin(), countries.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.first, a.second.name) < std::tie(b.first, b.second.name);
+        return a.first < b.first;
     });
     for (auto& [key, country] : countries) {
         m_countryIndex[country.countryCode] = unsigned(m_world.countries.size());
@@ -162,7 +167,7 @@ bool CWorldCompiler::ReadRegions(const std::string& folder)
         return false;
     for (std::size_t r = 0; r < table.RowCount(); ++r) {
         RegionInfo region;
-        if (!Ansi(table.Cell(r, 2), region.name, "regions.tsv") || !Ansi(table.Cell(r, 3), region.heading, "regions.tsv"))
+        if (!Name(table.Cell(r, 2), region.name, "regions.tsv") || !Name(table.Cell(r, 3), region.heading, "regions.tsv"))
             return false;
         m_admin1[{ table.Cell(r, 0), table.Cell(r, 1) }] = region;
     }
@@ -180,7 +185,7 @@ bool CWorldCompiler::ReadCities(const std::string& folder)
         city.id = std::atol(table.Cell(r, 0).c_str());
         city.country = table.Cell(r, 1);
         city.admin1 = table.Cell(r, 2);
-        if (!Ansi(table.Cell(r, 3), city.name, "cities.tsv"))
+        if (!Name(table.Cell(r, 3), city.name, "cities.tsv"))
             return false;
         city.latitude = std::strtof(table.Cell(r, 4).c_str(), nullptr);
         city.longitude = std::strtof(table.Cell(r, 5).c_str(), nullptr);
@@ -203,8 +208,8 @@ bool CWorldCompiler::ReadNamedZones(const std::string& folder)
         return false;
     for (std::size_t r = 0; r < table.RowCount(); ++r) {
         ZoneInfo zone;
-        if (!Ansi(table.Cell(r, 0), zone.abbreviation, "named-zones.tsv") || !Ansi(table.Cell(r, 1), zone.name, "named-zones.tsv")
-            || !Ansi(table.Cell(r, 2), zone.region, "named-zones.tsv"))
+        if (!Name(table.Cell(r, 0), zone.abbreviation, "named-zones.tsv") || !Name(table.Cell(r, 1), zone.name, "named-zones.tsv")
+            || !Name(table.Cell(r, 2), zone.region, "named-zones.tsv"))
             return false;
         zone.utcOffset = std::int16_t(std::atoi(table.Cell(r, 3).c_str()));
         m_world.zones.push_back(zone);
@@ -220,7 +225,7 @@ bool CWorldCompiler::ReadCurrencies(const std::string& folder)
     for (std::size_t r = 0; r < table.RowCount(); ++r) {
         Currency currency;
         currency.code = table.Cell(r, 0);
-        if (!Ansi(table.Cell(r, 1), currency.name, "currencies.tsv"))
+        if (!Name(table.Cell(r, 1), currency.name, "currencies.tsv"))
             return false;
         currency.rate = std::strtof(table.Cell(r, 2).c_str(), nullptr);
         if (!(currency.rate > 0) || !DayToFileTime(table.Cell(r, 3), currency.date))
@@ -257,7 +262,7 @@ void CWorldCompiler::AssignRegions()
     std::set<std::tuple<unsigned, std::string, std::string>> used; // (country index, fold key, admin1)
     for (const City& city : m_cities) {
         if (kinds[city.country].size() > 1 && m_admin1.count({ city.country, city.admin1 }))
-            used.insert({ m_countryIndex[city.country], FoldKey(m_admin1[{ city.country, city.admin1 }].name), city.admin1 });
+            used.insert({ m_countryIndex[city.country], SortKey(m_admin1[{ city.country, city.admin1 }].name).first, city.admin1 });
     }
     std::map<std::pair<std::string, std::string>, WORD> indexOf;
     for (const auto& [country, key, admin1] : used) {
@@ -306,8 +311,8 @@ void CWorldCompiler::SettleDuplicateNames()
 void CWorldCompiler::EmitCities()
 {
     std::sort(m_cities.begin(), m_cities.end(), [this](const City& a, const City& b) {
-        return std::make_tuple(m_countryIndex[a.country], FoldKey(a.name), a.name, a.id)
-            < std::make_tuple(m_countryIndex[b.country], FoldKey(b.name), b.name, b.id);
+        return std::make_tuple(m_countryIndex[a.country], SortKey(a.name), a.id)
+            < std::make_tuple(m_countryIndex[b.country], SortKey(b.name), b.id);
     });
     unsigned country = ~0u;
     unsigned ordinal = 0;

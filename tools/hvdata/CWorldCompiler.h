@@ -17,6 +17,8 @@
 //   rule; otherwise a region rule (kind 1, listing every region of that rule) for each
 //   region whose cities all share one, and city rules (kind 0) for the other cities with
 //   daylight saving, after the region rules so that a region's own rule is found first.
+// - Names are UTF-8 as in the sources, without folding; one longer than 255 bytes is cut
+//   on a character boundary and listed in the notes.
 // - City names unique within (country, region): the most populous keeps the name; another
 //   of a different admin1 becomes "Name (Admin1 name)"; one of the same admin1 (mostly the
 //   same place recorded twice), or whose longer name is taken too, is left out.
@@ -34,7 +36,7 @@ class CWorldCompiler {
 public:
     struct Currency {
         std::string code;
-        std::string name;       // Windows-1252
+        std::string name;       // UTF-8
         float rate { 0 };       // units per one unit of the base currency
         std::uint64_t date { 0 }; // file time of the rate's day, 00:00 UTC
         int flag { 0 };
@@ -44,7 +46,7 @@ public:
     struct CityZone {
         unsigned country { 0 };
         unsigned ordinal { 0 };
-        std::string name;  // Windows-1252, as in the database
+        std::string name;  // UTF-8, as in the database
         std::string zone;
     };
 
@@ -66,7 +68,7 @@ public:
     unsigned BaseCurrency() const { return m_base; }
     const std::vector<CityZone>& CityZones() const { return m_cityZones; }
     const std::vector<ReportLine>& Report() const { return m_report; }
-    const std::vector<std::string>& Notes() const { return m_notes; } // renamed or left-out cities
+    const std::vector<std::string>& Notes() const { return m_notes; } // cut names, renamed or left-out cities
 
     // Writes the five data files into `folder` (with a trailing slash).
     bool WriteDataFiles(const std::string& folder) const;
@@ -75,7 +77,7 @@ public:
     // daylightRules50.zip, from the data files in `dataFolder`.
     static bool WriteUpdateSet(const std::string& dataFolder, const std::string& folder);
     // Writes cityzones.tsv (the checker's city -> zone list), daylight-report.tsv and
-    // city-notes.txt (the cities renamed or left out).
+    // city-notes.txt (the names cut, the cities renamed or left out).
     bool WriteSideFiles(const std::string& folder) const;
 
 private:
@@ -105,7 +107,7 @@ private:
     void BuildRules();
     void CheckRules();
     bool Fail(const std::string& error);
-    bool Ansi(const std::string& utf8, std::string& ansi, const std::string& where);
+    bool Name(const std::string& utf8, std::string& name, const std::string& where);
 
     std::string m_error;
     CTimeZoneDBWriter m_world;

@@ -1,6 +1,7 @@
 // hvpack: builds a resource pack (format in platform/ResourcePack.h) from a manifest.
 //
 //   hvpack MANIFEST OUTPUT.pack [--cpp OUTPUT.cpp FUNCTION]
+//   hvpack --check REFERENCE.pack PACK     a language pack against the program's own (PackCheck.h)
 //
 // The manifest lists, one a line ('#' starts a comment; paths are relative to it):
 //   strings FILE              a string table:   101 "Horavista"
@@ -10,6 +11,8 @@
 // With --cpp it also writes a C++ source defining
 //   const unsigned char* FUNCTION(std::size_t* size)
 // that returns the pack, for building it into a program.
+
+#include "PackCheck.h"
 
 #include "platform/ResourcePack.h"
 
@@ -296,6 +299,8 @@ std::string CppSource(const std::string& pack, const std::string& function)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--check")
+        return RunPackCheck(std::vector<std::string>(args.begin() + 1, args.end()));
     const bool cpp = args.size() == 5 && args[2] == "--cpp";
     if (args.size() != 2 && !cpp) {
         std::fprintf(stderr, "usage: hvpack MANIFEST OUTPUT.pack [--cpp OUTPUT.cpp FUNCTION]\n");

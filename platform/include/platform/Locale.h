@@ -1,11 +1,11 @@
 #pragma once
 // The device's locale and code pages: dates and times formatted with a picture in the
 // locale's language (month and day names from the host's locale data), and conversion
-// between the device's 8-bit ANSI code page and wide text.
+// between 8-bit text and wide text.
 //
-// Locale and code page come from the device profile: by default 1049 (Russian, ru-RU) and
-// ANSI code page 1251; HORAVISTA_LANG=<LCID> (e.g. 1033) sets the UI language and locale for
-// a run, with the code page of that language (1252 for English).
+// The locale comes from the device profile (by default 1049, Russian, ru-RU), which
+// HORAVISTA_LANG or the desktop's locale may override (DeviceProfile.h). The ANSI code page
+// is UTF-8 (65001) on every profile, so every 8-bit text the program stores is UTF-8.
 // Any thread may call these.
 
 #include "platform/Clock.h"
@@ -43,8 +43,9 @@ constexpr DWORD TIME_FORCE24HOURFORMAT = 0x8;
 
 int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, const WCHAR* picture, WCHAR* text, int size);
 
-// Code pages: CP_ACP is the device's ANSI code page; single-byte Windows code pages
-// (1250–1258) and CP_UTF8 are known.
+// Code pages: CP_ACP is the device's ANSI code page (CP_UTF8); the single-byte Windows code
+// pages 1250–1258 stay for explicit conversions (names that older builds wrote in 1252).
+// Invalid UTF-8 becomes U+FFFD.
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_UTF8 = 65001;
 
@@ -63,5 +64,9 @@ namespace Device {
 // Device settings, for the device profile and tests.
 void SetLocale(LCID locale); // UI language and locale together
 void SetAnsiCodePage(UINT codePage);
+
+// The LCID of a POSIX locale name: "de_CH.UTF-8" → 2055, "de" → 1031 (the language's likely
+// country), "zh" → 2052. 0 for "C", "POSIX", "C.UTF-8" and names ICU does not know.
+LCID LcidOfPosixLocale(const char* name);
 
 }
