@@ -1,9 +1,12 @@
 // hvctl render run as a program on the build's own program folder (its graphics.dll).
 
+#include "ThemeColours.h"
+
 #include "support/TempFolder.h"
 
 #include "platform/Imaging.h"
 #include "platform/Module.h"
+#include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -52,4 +55,18 @@ TEST(HvctlRender, DigitsSheetAndUsage)
     EXPECT_EQ(RunHvctl("render clock --time 25:00 --out " + folder.Path() + "x.png"), 2);
     EXPECT_EQ(RunHvctl("render teapot --out " + folder.Path() + "x.png"), 2);
     EXPECT_EQ(RunHvctl("render clock"), 2);
+}
+
+// The device theme's pictures take the program's colours for the device's hue.
+TEST(HvctlRender, DeviceThemeInTheProgramsColours)
+{
+    TempFolder folder;
+    const std::string out = folder.Path() + "digits.png";
+    ASSERT_EQ(RunHvctl("render digits --time 13:05 --theme 2 --out " + out), 0);
+    auto png = Device::DecodeImageFile(Device::FromUtf8(out).c_str());
+    ASSERT_NE(png, nullptr);
+    const DWORD hue = Device::RegistryDword(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Color", L"BaseHue", 0);
+    const COLORREF top = DeriveThemeColours(eDeviceTheme, HueIndex(hue))[eBackgroundStart];
+    const BYTE* corner = png->Pixels(); // BGRA
+    EXPECT_EQ(RGB(corner[2], corner[1], corner[0]), top);
 }

@@ -1,5 +1,7 @@
 // hvctl run as a program on the fixture world.
 
+#include "CPlaceList.h"
+
 #include "support/FixtureDatabase.h"
 #include "support/TempFolder.h"
 #include "tools/RunHvctl.h"
@@ -8,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 TEST(Hvctl, TimeOfACityInSummer)
 {
@@ -118,4 +121,24 @@ TEST(Hvctl, ScreenshotInAnotherLanguage)
     const HvctlResult shot = Hvctl("screenshot --lang 1033 --out " + folder.Path() + "en.png");
     EXPECT_EQ(shot.status, 0) << shot.output;
     EXPECT_FALSE(folder.ReadFile("en.png").empty());
+}
+
+TEST(Hvctl, AScreenshotChangesNoUserFile)
+{
+    FixtureFolder folder;
+    {
+        CPlaceList places;
+        auto berlin = std::make_unique<CCityPlace>();
+        berlin->countryIndex = WORD(kGermany);
+        places.AddPlace(std::move(berlin));
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(folder.Data("localDB.dat").c_str(), &before), 0);
+    const std::string bytes = folder.ReadFile("data/localDB.dat");
+    const HvctlResult shot = Hvctl("screenshot --out " + folder.Path() + "shot.png");
+    EXPECT_EQ(shot.status, 0) << shot.output;
+    struct stat after {};
+    ASSERT_EQ(stat(folder.Data("localDB.dat").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino); // not replaced by a save
+    EXPECT_EQ(folder.ReadFile("data/localDB.dat"), bytes);
 }

@@ -13,9 +13,12 @@
 #include "CDigitClock.h"
 #include "CImage.h"
 #include "ImageIds.h"
+#include "ThemeColours.h"
+#include "ThemeDrawing.h"
 
 #include "platform/Imaging.h"
 #include "platform/Module.h"
+#include "platform/Registry.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -27,27 +30,19 @@
 
 namespace {
 
-// The theme's background: black, white, or (device colour) a vertical gradient; the render
-// uses one representative device hue, a blue.
-constexpr COLORREF kDeviceTop = RGB(0x1E, 0x3A, 0x5F);
-constexpr COLORREF kDeviceBottom = RGB(0x3B, 0x6E, 0xA5);
+// The program's colours of a theme, for the device's colour hue.
+ThemeColours Colours(int theme)
+{
+    const DWORD hue = Device::RegistryDword(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Color", L"BaseHue", 0);
+    return DeriveThemeColours(eTheme(std::clamp(theme, 0, 2)), HueIndex(hue));
+}
 
+// The theme's background as the program fills it: black, white, or the device colour's
+// vertical gradient.
 void FillTheme(HDC dc, int width, int height, int theme)
 {
-    if (theme == ImageId::kThemeDevice) {
-        TRIVERTEX v[2] = {
-            { 0, 0, COLOR16(GetRValue(kDeviceTop) << 8), COLOR16(GetGValue(kDeviceTop) << 8), COLOR16(GetBValue(kDeviceTop) << 8), 0 },
-            { width, height, COLOR16(GetRValue(kDeviceBottom) << 8), COLOR16(GetGValue(kDeviceBottom) << 8),
-              COLOR16(GetBValue(kDeviceBottom) << 8), 0 },
-        };
-        GRADIENT_RECT r { 0, 1 };
-        GradientFill(dc, v, 2, &r, 1, GRADIENT_FILL_RECT_V);
-        return;
-    }
-    RECT all { 0, 0, width, height };
-    HBRUSH brush = CreateSolidBrush(theme == ImageId::kThemeWhite ? RGB(255, 255, 255) : RGB(0, 0, 0));
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
+    const ThemeColours colours = Colours(theme);
+    VerticalGradient(dc, RECT { 0, 0, width, height }, colours[eBackgroundStart], colours[eBackgroundEnd]);
 }
 
 bool ParseTime(const std::string& text, SYSTEMTIME* time)
@@ -116,7 +111,8 @@ int RenderClock(const Arguments& args, const std::string& out)
         hands = { 100, 100, 100, 255 };
         second = { 128, 146, 173, 255 };
     } else if (theme == ImageId::kThemeDevice) {
-        second = { GetRValue(kDeviceBottom), GetGValue(kDeviceBottom), GetBValue(kDeviceBottom), 255 };
+        const COLORREF end = Colours(theme)[eBackgroundEnd];
+        second = { GetRValue(end), GetGValue(end), GetBValue(end), 255 };
     }
     clock.SetHourColour(hands);
     clock.SetMinuteColour(hands);
@@ -145,8 +141,7 @@ int RenderDigits(const Arguments& args, const std::string& out)
     }
     const bool hiRes = Option(args, "--hires", "1") != "0";
     const int theme = std::atoi(Option(args, "--theme", "0").c_str());
-    const COLORREF digit = theme == ImageId::kThemeWhite ? RGB(0x50, 0x50, 0x50)
-                           : theme == ImageId::kThemeBlack ? RGB(0xBE, 0xBE, 0xBE) : RGB(255, 255, 255);
+    const COLORREF digit = Colours(theme)[eDigitColour];
     HMODULE pack = OpenPack("graphics.dll");
     if (!pack)
         return 1;

@@ -1,5 +1,6 @@
 // hvctl screenshot: runs the program headless on a chosen device with a fixed clock and
-// writes its screen once the start has settled.
+// writes its screen once the start has settled. The run has a device and a copy of the
+// program's data of its own: it changes none of the user's settings or files.
 
 #include "Commands.h"
 
@@ -9,6 +10,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/Display.h"
 #include "platform/Locale.h"
+#include "platform/Module.h"
 #include "platform/Registry.h"
 
 #include <cstdio>
@@ -26,6 +28,27 @@ bool ParseUtc(const std::string& text, SYSTEMTIME& utc)
     utc = SYSTEMTIME { WORD(y), WORD(mo), 0, WORD(d), WORD(h), WORD(mi), WORD(s), 0 };
     FILETIME ft {};
     return SystemTimeToFileTime(&utc, &ft);
+}
+
+// A program folder for the run in `scratch`: links to the real folder's files and a copy of
+// its data/, so what the run saves (the place list at its end, say) lands in the copy and the
+// user's files stay as they are.
+bool MakeScratchProgramFolder(const std::filesystem::path& scratch)
+{
+    namespace fs = std::filesystem;
+    const fs::path real = Device::ToUtf8(Device::ProgramFolder());
+    std::error_code error;
+    fs::create_directories(scratch, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(real, error)) {
+        const fs::path target = scratch / entry.path().filename();
+        if (entry.path().filename() == "data")
+            fs::copy(entry.path(), target, fs::copy_options::recursive, error);
+        else
+            fs::create_symlink(entry.path(), target, error);
+        if (error)
+            return false;
+    }
+    return !error;
 }
 
 }
@@ -63,6 +86,12 @@ int RunScreenshot(const Arguments& args)
     if (!mkdtemp(pattern))
         return 1;
     setenv("HORAVISTA_DEVICE_DIR", pattern, 1);
+    const std::string program = std::string(pattern) + "/program/";
+    if (!MakeScratchProgramFolder(program)) {
+        std::fprintf(stderr, "hvctl: cannot prepare a scratch copy of the program folder in %s\n", pattern);
+        return 1;
+    }
+    setenv("HORAVISTA_PROGRAM_DIR", program.c_str(), 1);
     Device::ReloadRegistry();
     const wchar_t* key = L"Software\\Quillfern\\Horavista";
     Device::RegistrySetDword(HKEY_CURRENT_USER, key, L"View", DWORD(std::atoi(Option(args, "--view", "0").c_str())));
