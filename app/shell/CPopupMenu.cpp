@@ -21,6 +21,11 @@ void CPopupMenu::Add(WORD command, UINT text, bool enabled)
 namespace {
 
 const CPopupMenu* g_tracking = nullptr;
+// Room left and right of an entry's text.
+int Margin()
+{
+    return ScaleX(8);
+}
 
 }
 
@@ -51,10 +56,10 @@ LRESULT CPopupMenu::OwnerDraw(UINT message, LPARAM lParam)
     return TRUE;
 }
 
-int CPopupMenu::EntryWidth() const
+int CPopupMenu::WidestText(HFONT font) const
 {
     HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, CAppFonts::Instance().Regular10());
+    HGDIOBJ old = SelectObject(dc, font);
     int widest = 0;
     for (const Entry& entry : m_entries) {
         const std::wstring text = LoadText(entry.text);
@@ -64,14 +69,30 @@ int CPopupMenu::EntryWidth() const
     }
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    // A margin of ScaleX(12) on each side; the phone edition does not scale across.
-    const int width = std::max(widest + 2 * ScaleX(12), ScaleX(200));
-    return std::min(width, GetSystemMetrics(SM_CXSCREEN));
+    return widest;
+}
+
+HFONT CPopupMenu::Font() const
+{
+    if (m_font)
+        return m_font;
+    // The 10-point font, or a smaller one where the widest entry would not fit the screen
+    // (the phone edition's narrow, dense screen).
+    const CAppFonts& fonts = CAppFonts::Instance();
+    m_font = fonts.Regular8();
+    for (HFONT font : { fonts.Regular10(), fonts.Regular9() }) {
+        if (WidestText(font) + 2 * Margin() <= GetSystemMetrics(SM_CXSCREEN)) {
+            m_font = font;
+            break;
+        }
+    }
+    return m_font;
 }
 
 void CPopupMenu::Measure(MEASUREITEMSTRUCT& item) const
 {
-    item.itemWidth = UINT(EntryWidth());
+    const int width = std::max(WidestText(Font()) + 2 * Margin(), ScaleX(200));
+    item.itemWidth = UINT(std::min(width, GetSystemMetrics(SM_CXSCREEN)));
     item.itemHeight = UINT(ScaleY(IsPocketPC() ? 30 : 20));
 }
 
@@ -90,7 +111,7 @@ void CPopupMenu::Draw(const DRAWITEMSTRUCT& item) const
     }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, greyed ? COLORREF(0x7F7F7F) : selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
-    HGDIOBJ old = SelectObject(dc, CAppFonts::Instance().Regular10());
+    HGDIOBJ old = SelectObject(dc, Font());
     const std::wstring text = LoadText(UINT(item.itemData));
     RECT textRect = r;
     DrawTextW(dc, text.c_str(), -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);

@@ -4,6 +4,7 @@
 // under each. Built fresh for each showing; the owner window passes WM_MEASUREITEM and
 // WM_DRAWITEM on to OwnerDraw (CPage does so for its pages). For the window thread.
 
+#include "platform/Gdi.h"
 #include "platform/Menus.h"
 
 #include <vector>
@@ -19,7 +20,8 @@ public:
     static LRESULT OwnerDraw(UINT message, LPARAM lParam);
 
     // Every entry is as wide as the widest text needs (at least ScaleX(200), at most the
-    // screen) and ScaleY(30) high on the touch-screen edition, ScaleY(20) otherwise.
+    // screen) and ScaleY(30) high on the touch-screen edition, ScaleY(20) otherwise. The
+    // text is 10-point, or smaller where that would not fit the screen.
     void Measure(MEASUREITEMSTRUCT& item) const;
     void Draw(const DRAWITEMSTRUCT& item) const;
 
@@ -29,7 +31,9 @@ private:
         UINT text;
         bool enabled;
     };
-    int EntryWidth() const;
+    int WidestText(HFONT font) const;
+    HFONT Font() const;
 
     std::vector<Entry> m_entries;
+    mutable HFONT m_font { nullptr }; // chosen at the first measure
 };

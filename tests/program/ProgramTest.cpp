@@ -5,7 +5,12 @@
 #include "UserCity.h"
 #include "Program.h"
 
+#include "CSoftKeyBar.h"
 #include "ResourceIds.h"
+
+#include "CBitmapBuffer.h"
+#include "DeviceFlags.h"
+#include "Scale.h"
 
 #include "support/PageHarness.h"
 
@@ -15,6 +20,7 @@
 #include "platform/Registry.h"
 #include "platform/Screen.h"
 #include "platform/Shell.h"
+#include "platform/System.h"
 #include "platform/Text.h"
 
 #include <gtest/gtest.h>
@@ -313,4 +319,136 @@ TEST_F(Program, PlaceNamesInRussian)
 TEST_F(Program, PlaceNamesInEnglish)
 {
     CheckPlaceNames(1033, L"Weather");
+}
+
+TEST_F(Program, BackThatClosesTheMenuLeavesTheProgramRunning)
+{
+    StartWith(2);
+    // The press closes the menu; the release comes after it has gone, as a finger lifts.
+    owner.Later([] { Device::KeyDown(VK_ESCAPE); });
+    SendMessageW(Frame().Handle(), WM_COMMAND, ID_MENU, 0);
+    Device::KeyUp(VK_ESCAPE);
+    Device::RunUntilIdle();
+    MSG quit {};
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+    // A whole press of Back still ends it.
+    Device::PressKey(VK_ESCAPE);
+    Device::RunUntilIdle();
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+TEST_F(Program, ANewDeviceHueRederivesTheTheme)
+{
+    StartWith(1);
+    CAppSettings& settings = CAppSettings::Instance();
+    ASSERT_EQ(settings.Theme(), 2);
+    const COLORREF before = settings.Colour(eBackgroundStart);
+    const DWORD hue = Device::RegistryDword(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Color", L"BaseHue", 0);
+    Device::RegistrySetDword(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Color", L"BaseHue", hue == 0x350 ? 0x380 : 0x350);
+    Device::RunUntilIdle();
+    EXPECT_NE(settings.Colour(eBackgroundStart), before);
+}
+
+TEST_F(Program, SwitchingSavesTheViewAndKeepsTheBarAsItWas)
+{
+    StartWith(2);
+    const auto menuKey = [&] {
+        const Device::DrawnText* key = Find(Redrawn(), L"Меню");
+        return key ? key->rect : RECT {};
+    };
+    const RECT atStart = menuKey();
+    FrameKey(VK_LEFT);
+    FrameKey(VK_RIGHT);
+    FrameKey(VK_RIGHT);
+    const RECT switched = menuKey();
+    EXPECT_EQ(switched.left, atStart.left);
+    EXPECT_EQ(switched.right, atStart.right);
+    if (IsPocketPC()) {
+        // The touch-screen bar keeps the input panel's button between its keys: its right
+        // key stands further right than on a bar without one.
+        CSoftKeyBar plain;
+        CRecorder other;
+        ASSERT_TRUE(other.Create(Device::WorkArea()));
+        plain.Set(other.Handle(), IDR_MAIN, false);
+        const Device::DrawnText* key = Find(Drawn([&] { InvalidateRect(plain.Handle(), nullptr, TRUE); }), L"Меню");
+        ASSERT_NE(key, nullptr);
+        EXPECT_NE(key->rect.left, switched.left);
+    }
+    ShutdownProgram(run);
+    EXPECT_EQ(Device::RegistryDword(HKEY_CURRENT_USER, kSettings, L"View", 0), 1u);
+}
+
+TEST_F(Program, EachRowDrawsItsPlacesOwnTime)
+{
+    StartWith(2); // Brisbane (UTC+10) and Hamburg (UTC+1, summer time): 22:30 and 14:30
+    CAppSettings& settings = CAppSettings::Instance();
+    settings.Values().use24 = true;
+    settings.SetTheme(settings.Theme());
+    CBitmapBuffer expected;
+    ASSERT_TRUE(expected.Create(settings.Digits().Width(), settings.Digits().Height()));
+    const auto rowShows = [&](int row, int hour) {
+        // The digits as the row draws them, against the screen where the row put them.
+        const CDigitClock& digits = settings.Digits();
+        HDC dc = expected.Dc();
+        const COLORREF ink = settings.Colour(eDigitColour);
+        const COLORREF paper = ink ^ 0xFFFFFF;
+        HBRUSH brush = CreateSolidBrush(paper);
+        const RECT all { 0, 0, expected.Width(), expected.Height() };
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        digits.Draw(dc, SYSTEMTIME { 2026, 7, 0, 1, WORD(hour), 30, 0, 0 }, 0, 0);
+        const Device::ScreenPixels screen = Device::Screen();
+        RECT list {};
+        GetWindowRect(Frame().Screen(0)->Handle(), &list);
+        const int h = ScaleY(36);
+        const int x0 = list.right - ScaleY(4) - digits.Width();
+        const int y0 = list.top + row * h + (h - h / 2) - digits.Height();
+        int differing = 0;
+        for (int y = 0; y < digits.Height(); ++y) {
+            for (int x = 0; x < digits.Width(); ++x) {
+                const BYTE* p = screen.pixels + (y0 + y) * screen.pitch + (x0 + x) * 4;
+                const bool inkHere = GetPixel(dc, x, y) == ink;
+                differing += inkHere != (RGB(p[2], p[1], p[0]) == ink);
+            }
+        }
+        return differing < digits.Width() * digits.Height() / 50;
+    };
+    Redrawn();
+    EXPECT_TRUE(rowShows(0, 22));
+    EXPECT_TRUE(rowShows(1, 14));
+    EXPECT_FALSE(rowShows(0, 12)); // UTC would not pass
+}
+
+// The phone edition (HORAVISTA_DEVICE=smartphone-qvga, run by its own CTest entry).
+TEST_F(Program, PhoneEditionFitsNamesDatesAndMenuEntries)
+{
+    if (IsPocketPC())
+        GTEST_SKIP() << "a phone-edition profile only";
+    StartWith(4); // Brisbane, Hamburg, Canberra... and Sydney, New South Wales
+    CPlaceList& places = CAppSettings::Instance().Places();
+    {
+        CPlaceListLock lock(places);
+        ASSERT_EQ(places.Count(), 4);
+    }
+    const auto texts = Redrawn();
+    const int h = ScaleY(36);
+    const int digits = CAppSettings::Instance().Digits().Height();
+    bool ellipsis = false;
+    for (const Device::DrawnText& t : texts) {
+        if (t.rect.top < 0 || t.rect.bottom > 4 * h)
+            continue; // the bars
+        // No line crosses into the next row.
+        EXPECT_EQ(t.rect.top / h, (t.rect.bottom - 1) / h) << Device::ToUtf8(t.text);
+        if (t.text.find(L"2026") != std::wstring::npos) {
+            EXPECT_LE(t.rect.bottom - t.rect.top, digits) << "a date taller than its time";
+        }
+        ellipsis = ellipsis || t.text.ends_with(L"…");
+    }
+    EXPECT_TRUE(ellipsis) << "a name too long for its row ends with an ellipsis";
+
+    const auto menu = PopupMenu();
+    const Device::DrawnText* entry = Find(menu, L"Добавить город пользователя");
+    ASSERT_NE(entry, nullptr) << "the whole entry";
+    EXPECT_GE(entry->rect.left, 0);
+    EXPECT_LE(entry->rect.right, GetSystemMetrics(SM_CXSCREEN));
 }
