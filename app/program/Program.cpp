@@ -6,6 +6,7 @@
 #include "CAppFonts.h"
 #include "DeviceFlags.h"
 #include "ProgramResources.h"
+#include "ResourceIds.h"
 
 #include "platform/Com.h"
 #include "platform/Locale.h"
@@ -103,7 +104,7 @@ ProgramRun StartProgram()
 
     // The program's name, from its own resources: the mutex's name and the frame's class.
     WCHAR name[260] = {};
-    if (LoadStringW(nullptr, 101, name, 260) <= 0) {
+    if (LoadStringW(nullptr, IDS_PROGRAM_NAME, name, 260) <= 0) {
         run.exitCode = int(E_FAIL);
         return run;
     }

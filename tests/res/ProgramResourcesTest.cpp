@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,5 +162,45 @@ TEST(Hvpack, PacksFilesAndRefusesBadSources)
     for (const char* source : bad) {
         folder.WriteFile("s.txt", source);
         EXPECT_NE(std::system((hvpack + " " + folder.Path() + "ok.txt " + pack + " 2>/dev/null").c_str()), 0) << source;
+    }
+}
+
+// Every name of ResourceIds.h stands for a string or a menu of the table, and every command
+// of the menus has a name there.
+TEST(ProgramResources, NamedIdentifiersAgreeWithTheTables)
+{
+    std::ifstream header(HV_RES_DIR "/ResourceIds.h");
+    ASSERT_TRUE(header);
+    std::set<UINT> commands;
+    int strings = 0;
+    int menus = 0;
+    std::string line;
+    while (std::getline(header, line)) {
+        std::istringstream words(line);
+        std::string constexprWord, type, name, equals;
+        unsigned long value = 0;
+        if (!(words >> constexprWord >> type >> name >> equals >> value) || constexprWord != "constexpr")
+            continue;
+        if (name.starts_with("IDS_")) {
+            EXPECT_FALSE(String(UINT(value)).empty()) << name;
+            ++strings;
+        } else if (name.starts_with("IDR_")) {
+            std::vector<Device::MenuKey> keys;
+            EXPECT_TRUE(Device::LoadMenuKeys(ProgramModule(), UINT(value), &keys)) << name;
+            ++menus;
+        } else if (name.starts_with("ID_")) {
+            commands.insert(UINT(value));
+        }
+    }
+    EXPECT_GT(strings, 100);
+    EXPECT_EQ(menus, 23);
+    std::ifstream source(HV_RES_DIR "/menus.txt");
+    while (std::getline(source, line)) {
+        std::istringstream words(line);
+        std::string key;
+        UINT command = 0;
+        if (words >> key >> command && key == "key") {
+            EXPECT_TRUE(commands.count(command)) << "command " << command << " has no name";
+        }
     }
 }
