@@ -142,3 +142,21 @@ TEST(Hvctl, AScreenshotChangesNoUserFile)
     EXPECT_EQ(after.st_ino, before.st_ino); // not replaced by a save
     EXPECT_EQ(folder.ReadFile("data/localDB.dat"), bytes);
 }
+
+TEST(Hvctl, ScreenshotAfterKeysThatOpenAMenuAndAPage)
+{
+    FixtureFolder folder;
+    {
+        CPlaceList places;
+        auto berlin = std::make_unique<CCityPlace>();
+        berlin->countryIndex = WORD(kGermany);
+        places.AddPlace(std::move(berlin));
+    }
+    // The Menu key, then Information: the picture is taken with the page open.
+    const HvctlResult page = Hvctl("screenshot --keys \"SoftRight Down Down Down Down Return wait:100\" --out " +
+                                   folder.Path() + "info.png");
+    EXPECT_EQ(page.status, 0) << page.output;
+    EXPECT_FALSE(folder.ReadFile("info.png").empty());
+    EXPECT_EQ(Hvctl("screenshot --keys \"SoftRight Jump\" --out " + folder.Path() + "x.png").status, 2);
+    EXPECT_EQ(Hvctl("screenshot --keys \"tap:12\" --out " + folder.Path() + "x.png").status, 2);
+}

@@ -2,6 +2,7 @@
 // writes its screen once the start has settled. The run has a device and a copy of the
 // program's data of its own: it changes none of the user's settings or files.
 
+#include "CKeyScript.h"
 #include "Commands.h"
 
 #include "CAppSettings.h"
@@ -60,7 +61,8 @@ int RunScreenshot(const Arguments& args)
     const std::string device = Option(args, "--device", "pocketpc-vga");
     if (!hasOut) {
         std::fprintf(stderr, "usage: hvctl screenshot --out FILE.png [--device PROFILE] [--lang LCID] [--view N] "
-                             "[--theme T] [--use24 0|1] [--utc 2026-07-01T12:00:00Z]\n");
+                             "[--theme T] [--use24 0|1] [--utc 2026-07-01T12:00:00Z]\n"
+                             "       [--keys \"SoftRight Down Return text:abc tap:X,Y wait:MS ...\"]\n");
         return 2;
     }
     bool hasLang = false;
@@ -106,12 +108,26 @@ int RunScreenshot(const Arguments& args)
     DeviceClock::SetFixed(utc);
     DeviceClock::SetLocalBias(0);
 
+    CKeyScript keys;
+    std::string error;
+    if (!keys.Parse(Option(args, "--keys", ""), &error)) {
+        std::fprintf(stderr, "hvctl: --keys: %s\n", error.c_str());
+        return 2;
+    }
+
     Device::OpenDisplay();
     ProgramRun run = StartProgram();
     bool saved = false;
     if (run.frame) {
         Device::RunUntilIdle();
-        saved = Device::SaveScreenPng(out);
+        // The keys, then the picture from inside whatever page they opened; the quit then
+        // unwinds every loop.
+        keys.Start([&] {
+            saved = Device::SaveScreenPng(out);
+            PostQuitMessage(0);
+        });
+        RunMessageLoop();
+        keys.Destroy();
     }
     ShutdownProgram(run);
     std::error_code ignored;
