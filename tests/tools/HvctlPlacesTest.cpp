@@ -23,7 +23,7 @@ TEST(HvctlPlaces, AddListSelectRemove)
               "3*\tcity\tPortland\tOregon\t-07\tyes\n");
     EXPECT_EQ(Hvctl("places select 1").status, 0);
     EXPECT_EQ(Hvctl("places remove 0").status, 0);
-    EXPECT_EQ(Hvctl("places list").output.substr(0, 15), "0*\tzone\tCET\tEu");
+    EXPECT_EQ(Hvctl("places list").output.substr(0, 14), "0*\tzone\tCET\tEu");
 }
 
 TEST(HvctlPlaces, RefusedInputLeavesTheFileAsItWas)
