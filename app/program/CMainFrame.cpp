@@ -2,7 +2,9 @@
 
 #include "CAppSettings.h"
 #include "CClockListView.h"
+#include "CPlaceChooser.h"
 #include "CPlaceInfoDialog.h"
+#include "CUserCityWizard.h"
 #include "CPlainScreen.h"
 #include "CPopupMenu.h"
 #include "ProgramGlobals.h"
@@ -330,16 +332,41 @@ void CMainFrame::OnCommand(WORD command)
     case ID_CANCEL_PROGRAM:
         PostQuitMessage(0);
         break;
-    case ID_WEATHER:
     case ID_ADD_CITY:
     case ID_ADD_ZONE:
     case ID_ADD_USER_CITY:
-        // FIXME: the weather page and the place chooser come with their screens; until then
-        // these commands do nothing.
+        AddPlace(command);
+        break;
+    case ID_WEATHER:
+        // FIXME: the weather page comes with its screen; until then Weather does nothing.
         break;
     default:
         break;
     }
+}
+
+void CMainFrame::AddPlace(WORD command)
+{
+    const auto mode = command == ID_ADD_CITY ? CPlaceChooser::eCityMode
+                      : command == ID_ADD_ZONE ? CPlaceChooser::eZoneMode : CPlaceChooser::eUserCityMode;
+    std::unique_ptr<CPlace> place;
+    {
+        CPlaceChooser chooser(mode);
+        if (chooser.Run(Handle()) != ID_DONE)
+            return;
+        place = chooser.TakePlace();
+    }
+    if (!place)
+        return;
+    if (mode == CPlaceChooser::eUserCityMode) {
+        CUserCityWizard wizard(static_cast<CCityPlace&>(*place));
+        if (wizard.Run(Handle()) != ID_DONE)
+            return;
+    }
+    CPlaceList& places = CAppSettings::Instance().Places();
+    places.AddPlace(std::move(place));
+    places.SavePlaces(); // a crash later loses no added place
+    PlacesChanged();
 }
 
 void CMainFrame::OnRefreshAll(bool hueChanged)
