@@ -5,6 +5,7 @@
 #include "CPlaceChooser.h"
 #include "CPlaceInfoDialog.h"
 #include "CUserCityWizard.h"
+#include "CZoneView.h"
 #include "CPlainScreen.h"
 #include "CPopupMenu.h"
 #include "ProgramGlobals.h"
@@ -46,7 +47,7 @@ struct ScreenRow {
     UINT menu;
 };
 constexpr ScreenRow kScreens[] = {
-    { eZoneScreen, &MakeScreen<CPlainScreen>, IDR_MAIN },
+    { eZoneScreen, &MakeScreen<CZoneView>, IDR_MAIN },
     { eMapScreen, &MakeScreen<CPlainScreen>, IDR_MAIN },
     { eClockListScreen, &MakeScreen<CClockListView>, IDR_MAIN },
     { eToolsScreen, &MakeScreen<CPlainScreen>, 0 },

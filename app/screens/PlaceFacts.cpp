@@ -72,6 +72,20 @@ std::vector<FactRow> InfoPageFacts(const CPlace& place, std::uint64_t utc)
     return CityFacts(static_cast<const CCityPlace&>(place), utc);
 }
 
+std::vector<FactRow> ZoneScreenFacts(const CPlace& place, std::uint64_t utc)
+{
+    if (place.IsZone())
+        return ZoneFacts(static_cast<const CZonePlace&>(place));
+    const auto& city = static_cast<const CCityPlace&>(place);
+    std::vector<FactRow> rows = CityFacts(city, utc);
+    // One heading line, and one offset row: the offset in force now.
+    rows[0].second.clear();
+    const bool daylightNow = city.hasDaylight && IsDaylightTimeAt(city, utc);
+    rows[1] = { LoadText(daylightNow ? IDS_ZONE_WITH_DST : IDS_ZONE), FormatUtcOffset(city.utcOffset + (daylightNow ? 60 : 0)), L"" };
+    rows.erase(rows.begin() + 2);
+    return rows;
+}
+
 std::wstring Coordinate(float degrees)
 {
     WCHAR text[32];

@@ -21,5 +21,11 @@ struct FactRow {
 // period's start and end.
 std::vector<FactRow> InfoPageFacts(const CPlace& place, std::uint64_t utc);
 
+// The time-zone screen's rows: 4 for a zone (as above) and 12 for a city — its heading,
+// the offset now (labelled as including summer time while that is in force), sunrise,
+// sunset, day length, country code, telephone code, latitude, longitude, capital, and the
+// daylight period's start and end.
+std::vector<FactRow> ZoneScreenFacts(const CPlace& place, std::uint64_t utc);
+
 // "+52.52" / "-33.87".
 std::wstring Coordinate(float degrees);
