@@ -10,7 +10,6 @@
 #include "FittedText.h"
 #include "FoldName.h"
 #include "Scale.h"
-#include "ZoneTime.h"
 
 #include "platform/Controls.h"
 #include "platform/InputPanel.h"
@@ -19,7 +18,6 @@
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <set>
 
 namespace {
 
@@ -74,21 +72,10 @@ std::vector<std::wstring> CPlaceChooser::ShownTexts() const
 void CPlaceChooser::FillTopLevel()
 {
     m_level = eTopLevel;
-    std::vector<Entry> entries;
     if (m_mode == eZoneMode) {
-        for (unsigned z = 0; z < m_db.ZoneCount(); ++z) {
-            const ZoneInfo* zone = m_db.GetZone(z);
-            const std::wstring text = Widen(zone->abbreviation + " - " + zone->name + " - " + zone->region);
-            entries.push_back({ text, FoldName(text), int(z), false, nullptr, FormatUtcOffset(zone->utcOffset),
-                                Widen(zone->name) });
-        }
-        SetEntries(std::move(entries), 0);
+        SetEntries(ZoneEntries(m_db), 0);
     } else {
-        for (unsigned c = 0; c < m_db.CountryCount(); ++c) {
-            const std::wstring text = Widen(m_db.GetCountryName(c));
-            entries.push_back({ text, FoldName(text), int(c), false, nullptr, {}, {} });
-        }
-        SetEntries(std::move(entries), int(m_country));
+        SetEntries(CountryEntries(m_db), int(m_country));
     }
     UpdateMenu();
 }
@@ -96,56 +83,20 @@ void CPlaceChooser::FillTopLevel()
 void CPlaceChooser::FillCities(unsigned country)
 {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    std::vector<Entry> entries;
-    std::vector<std::string> regions(m_db.RegionCount());
-    std::vector<bool> regionRead(m_db.RegionCount(), false);
-    m_db.BeginCities(country);
-    std::string name;
-    WORD region = NO_REGION;
-    bool capital = false;
-    for (int ordinal = 0; m_db.NextCity(name, region, capital); ++ordinal) {
-        if (region < regions.size() && !regionRead[region]) {
-            RegionInfo info;
-            if (m_db.GetRegion(region, info))
-                regions[region] = info.name;
-            regionRead[region] = true;
-        }
-        const std::string& regionName = region < regions.size() ? regions[region] : std::string();
-        const std::wstring text = Widen(regionName.empty() ? name : name + ", " + regionName);
-        entries.push_back({ text, FoldName(text), ordinal, capital, nullptr, {}, {} });
-    }
     m_level = eCityLevel;
-    SetEntries(std::move(entries), 0);
+    SetEntries(CityEntries(m_db, country), 0);
     SetCursor(previous);
     UpdateMenu();
 }
 
 void CPlaceChooser::FillRegions(unsigned country)
 {
-    std::set<WORD> used;
-    m_db.BeginCities(country);
-    std::string name;
-    WORD region = NO_REGION;
-    bool capital = false;
-    while (m_db.NextCity(name, region, capital)) {
-        if (region != NO_REGION)
-            used.insert(region);
-    }
-    std::vector<Entry> entries;
-    for (WORD r : used) {
-        RegionInfo info;
-        if (m_db.GetRegion(r, info) && !info.name.empty()) {
-            const std::wstring text = Widen(info.name);
-            entries.push_back({ text, FoldName(text), int(r), false, nullptr, {}, {} });
-        }
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.text < b.text; });
     m_level = eRegionLevel;
-    SetEntries(std::move(entries), 0);
+    SetEntries(RegionEntries(m_db, country), 0);
     UpdateMenu();
 }
 
-void CPlaceChooser::SetEntries(std::vector<Entry> entries, int select)
+void CPlaceChooser::SetEntries(std::vector<ChooserEntry> entries, int select)
 {
     m_entries = std::move(entries);
     Filter();
@@ -156,7 +107,7 @@ void CPlaceChooser::SetEntries(std::vector<Entry> entries, int select)
 
 void CPlaceChooser::Filter()
 {
-    std::erase_if(m_entries, [](const Entry& e) { return e.world != nullptr; });
+    std::erase_if(m_entries, [](const ChooserEntry& e) { return e.world != nullptr; });
     m_shown.clear();
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (StartsAWord(m_entries[i].folded, m_search))
@@ -183,7 +134,7 @@ int CPlaceChooser::FirstOfLetter(int letter) const
 {
     const wchar_t initial = wchar_t(L'a' + letter);
     for (std::size_t row = 0; row < m_shown.size(); ++row) {
-        const Entry& entry = m_entries[std::size_t(m_shown[row])];
+        const ChooserEntry& entry = m_entries[std::size_t(m_shown[row])];
         if (!entry.world && !entry.folded.empty() && entry.folded.front() == initial)
             return int(row);
     }
@@ -194,7 +145,7 @@ void CPlaceChooser::Choose(int row)
 {
     if (row < 0 || row >= int(m_shown.size()))
         return;
-    const Entry entry = m_entries[std::size_t(m_shown[std::size_t(row)])];
+    const ChooserEntry entry = m_entries[std::size_t(m_shown[std::size_t(row)])];
     if (entry.world || (m_mode == eCityMode && m_level == eCityLevel)) {
         auto city = std::make_unique<CCityPlace>();
         city->kind = CCityPlace::eDatabaseCity;
@@ -347,7 +298,7 @@ int CPlaceChooser::DrawRow(HDC dc, const RECT& rect, int index, bool selected, b
     const int h = ScaleY(30);
     if (measureOnly || index < 0 || index >= int(m_shown.size()))
         return h;
-    const Entry& entry = m_entries[std::size_t(m_shown[std::size_t(index)])];
+    const ChooserEntry& entry = m_entries[std::size_t(m_shown[std::size_t(index)])];
     CAppSettings& settings = CAppSettings::Instance();
     if (selected)
         settings.HighlightStrip(rect.right - rect.left, h).Blit(dc, rect.left, rect.top);

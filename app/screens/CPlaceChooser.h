@@ -36,16 +36,6 @@ public:
     CLetterBar& Letters() { return m_letters; }
 
 private:
-    struct Entry {
-        std::wstring text;
-        std::wstring folded;
-        int source;      // country, city ordinal, region index or zone index; -1 for a world city
-        bool bold;
-        const WorldCity* world { nullptr };
-        std::wstring offset; // zone mode: the zone's offset text
-        std::wstring detail; // zone mode: the zone's name
-    };
-
     void OnInit() override;
     void OnCommand(WORD command) override;
     void OnControl(WORD id, WORD code, HWND control) override;
@@ -59,7 +49,7 @@ private:
     void FillTopLevel();
     void FillCities(unsigned country);
     void FillRegions(unsigned country);
-    void SetEntries(std::vector<Entry> entries, int select);
+    void SetEntries(std::vector<ChooserEntry> entries, int select);
     // Shows the entries the search text matches (all of them without one).
     void Filter();
     void Choose(int row);
@@ -79,7 +69,7 @@ private:
     bool m_loaded { false };
     CWorldSearch m_world; // built at the first world search
     bool m_worldBuilt { false };
-    std::vector<Entry> m_entries;
+    std::vector<ChooserEntry> m_entries;
     std::vector<int> m_shown; // rows → entries
     CLetterBar m_letters;
     HWND m_edit { nullptr };

@@ -24,6 +24,26 @@ struct WorldCity {
     std::wstring folded; // of the name alone
 };
 
+// One entry of the place chooser's lists, with its text folded once for searching.
+struct ChooserEntry {
+    std::wstring text;
+    std::wstring folded;
+    int source;   // country, city ordinal, region index or zone index; -1 for a world city
+    bool bold;    // a capital
+    const WorldCity* world { nullptr }; // a city of the world search
+    std::wstring offset; // zones: the offset with its minutes
+    std::wstring detail; // zones: the zone's name
+};
+
+// The countries in database order.
+std::vector<ChooserEntry> CountryEntries(CTimeZoneDB& db);
+// A country's cities in database order, "Name, Region" where there is a region.
+std::vector<ChooserEntry> CityEntries(CTimeZoneDB& db, unsigned country);
+// The regions a country's cities lie in, sorted by name.
+std::vector<ChooserEntry> RegionEntries(CTimeZoneDB& db, unsigned country);
+// The named zones, "CET - Central European Time - Europe".
+std::vector<ChooserEntry> ZoneEntries(CTimeZoneDB& db);
+
 // Every city of a database, folded once, searched per typed character.
 class CWorldSearch {
 public:
