@@ -132,18 +132,7 @@ void CZoneView::ThemeChanged()
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     m_face.LoadPngAlpha(UINT(ZoneFace(IsPocketPC(), std::min(width, height), std::max(width, height), theme)),
                         ImageLibrary());
-    CAnalogClock::Colour hands { 255, 255, 255, 255 };
-    CAnalogClock::Colour second { 128, 128, 128, 255 };
-    if (theme == eWhiteTheme) {
-        hands = { 100, 100, 100, 255 };
-        second = { 128, 146, 173, 255 };
-    } else if (theme == eDeviceTheme) {
-        const COLORREF end = settings.Colour(eBackgroundEnd);
-        second = { GetRValue(end), GetGValue(end), GetBValue(end), 255 };
-    }
-    m_clock.SetHourColour(hands);
-    m_clock.SetMinuteColour(hands);
-    m_clock.SetSecondColour(second);
+    settings.ColourHands(m_clock);
     m_clock.SetBackground(&m_face);
     Layout();
     InvalidateRect(Handle(), nullptr, FALSE);
@@ -251,25 +240,7 @@ int CZoneView::DrawRow(HDC dc, const RECT& rect, int index, bool, bool measureOn
     const int h = ScaleY(22);
     if (measureOnly || index < 0 || index >= int(m_rows.size()))
         return h;
-    const FactRow& row = m_rows[std::size_t(index)];
-    CAppSettings& settings = CAppSettings::Instance();
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, settings.Colour(eTextColour));
-    HGDIOBJ old = SelectObject(dc, CAppFonts::Instance().Regular9());
-    const UINT line = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-    RECT inner { rect.left + ScaleX(8), rect.top, rect.right - ScaleX(8), rect.top + h };
-    if (row.label.empty()) {
-        DrawTextW(dc, row.value.c_str(), -1, &inner, line | DT_CENTER);
-    } else {
-        RECT value = inner;
-        DrawTextW(dc, row.value.c_str(), -1, &value, line | DT_RIGHT);
-        RECT measured { 0, 0, 0, 0 };
-        DrawTextW(dc, row.value.c_str(), -1, &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-        RECT label { inner.left, inner.top, inner.right - (measured.right - measured.left) - ScaleX(6), inner.bottom };
-        DrawTextW(dc, row.label.c_str(), -1, &label, line | DT_LEFT);
-    }
-    SelectObject(dc, old);
-    settings.DrawSeparator(dc, rect.top + h - 1, rect.right - rect.left);
+    DrawFactRow(dc, rect, m_rows[std::size_t(index)], h);
     return h;
 }
 

@@ -5,7 +5,7 @@
 #include "ImageIds.h"
 #include "Scale.h"
 
-#include "support/PageHarness.h"
+#include "ScreenFixture.h"
 
 #include "platform/Display.h"
 #include "platform/Screen.h"
@@ -16,23 +16,11 @@
 namespace {
 
 // The time-zone screen over Berlin (summer time in July), CET and Brisbane (no summer time).
-struct ZoneViewFixture : PageHarness {
+struct ZoneViewFixture : ScreenFixture<CZoneView> {
     void SetUp() override
     {
         PageHarness::SetUp();
-        WritePlaces(Places(City(kGermany, 0), Zone(0), City(kAustralia, 0)));
-        OpenShell();
-        RECT client {};
-        GetClientRect(owner.Handle(), &client);
-        ASSERT_TRUE(view.Create(owner.Handle(), client));
-        view.Activate();
-        Device::RunUntilIdle();
-        owner.log.clear();
-    }
-    void TearDown() override
-    {
-        view.Destroy();
-        PageHarness::TearDown();
+        Open(Places(City(kGermany, 0), Zone(0), City(kAustralia, 0)));
     }
     std::vector<std::pair<std::wstring, std::wstring>> Rows() const
     {
@@ -48,8 +36,6 @@ struct ZoneViewFixture : PageHarness {
         ClientToScreen(view.Handle(), &centre);
         Tap(centre.x, centre.y);
     }
-
-    CZoneView view;
 };
 
 using ZoneView = ZoneViewFixture;
