@@ -353,7 +353,8 @@ TEST_F(Program, SwitchingSavesTheViewAndKeepsTheBarAsItWas)
 {
     StartWith(2);
     const auto menuKey = [&] {
-        const Device::DrawnText* key = Find(Redrawn(), L"Меню");
+        const auto texts = Redrawn();
+        const Device::DrawnText* key = Find(texts, L"Меню");
         return key ? key->rect : RECT {};
     };
     const RECT atStart = menuKey();
@@ -370,7 +371,8 @@ TEST_F(Program, SwitchingSavesTheViewAndKeepsTheBarAsItWas)
         CRecorder other;
         ASSERT_TRUE(other.Create(Device::WorkArea()));
         plain.Set(other.Handle(), IDR_MAIN, false);
-        const Device::DrawnText* key = Find(Drawn([&] { InvalidateRect(plain.Handle(), nullptr, TRUE); }), L"Меню");
+        const auto texts = Drawn([&] { InvalidateRect(plain.Handle(), nullptr, TRUE); });
+        const Device::DrawnText* key = Find(texts, L"Меню");
         ASSERT_NE(key, nullptr);
         EXPECT_NE(key->rect.left, switched.left);
     }
