@@ -2,6 +2,7 @@
 
 #include "CAppSettings.h"
 #include "CClockListView.h"
+#include "CMapView.h"
 #include "CPlaceInfoDialog.h"
 #include "CPlainScreen.h"
 #include "CPopupMenu.h"
@@ -45,7 +46,7 @@ struct ScreenRow {
 };
 constexpr ScreenRow kScreens[] = {
     { eZoneScreen, &MakeScreen<CPlainScreen>, IDR_MAIN },
-    { eMapScreen, &MakeScreen<CPlainScreen>, IDR_MAIN },
+    { eMapScreen, &MakeScreen<CMapView>, IDR_MAIN },
     { eClockListScreen, &MakeScreen<CClockListView>, IDR_MAIN },
     { eToolsScreen, &MakeScreen<CPlainScreen>, 0 },
 };
