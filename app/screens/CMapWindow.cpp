@@ -26,8 +26,10 @@ constexpr const wchar_t* kDayMapFile = L"Graphics/daymap_640x320.jpg";
 constexpr UINT_PTR kRefreshTimer = 1;
 constexpr UINT_PTR kGlideTimer = 2;
 constexpr UINT kFrameMilliseconds = 16;
-// Labels are white over the map, whatever the theme.
+// Labels are white over the map, whatever the theme, with a dark shadow that keeps them
+// legible over the polar ice.
 constexpr COLORREF kLabelColour = RGB(255, 255, 255);
+constexpr COLORREF kShadowColour = RGB(0, 0, 0);
 // A zone's labels are centred in a box this wide.
 constexpr int kZoneLabelWidth = 200;
 
@@ -63,6 +65,16 @@ void ForEachCopy(int column, int x0, int mapWidth, int windowWidth, int half, Dr
         x -= mapWidth;
     for (; x - half < windowWidth; x += mapWidth)
         draw(x);
+}
+
+void DrawLabel(HDC dc, const std::wstring& text, RECT rect, UINT format)
+{
+    RECT shadow = rect;
+    OffsetRect(&shadow, ScaleY(1), ScaleY(1));
+    SetTextColor(dc, kShadowColour);
+    DrawTextW(dc, text.c_str(), -1, &shadow, format);
+    SetTextColor(dc, kLabelColour);
+    DrawTextW(dc, text.c_str(), -1, &rect, format);
 }
 
 bool Inside(const RECT& r, int x, int y)
@@ -222,7 +234,6 @@ void CMapWindow::OnPaint()
     }
 
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, kLabelColour);
     HGDIOBJ oldFont = SelectObject(dc, CAppFonts::Instance().Regular8());
     DrawPlace(dc, width, height);
     SelectObject(dc, oldFont);
@@ -251,10 +262,9 @@ void CMapWindow::DrawPlace(HDC dc, int width, int height)
         const int labelHeight = ScaleY(12);
         const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
         ForEachCopy(ZoneLabelColumn(hours, mapWidth), m_x0, mapWidth, width, kZoneLabelWidth / 2, [&](int x) {
-            RECT bottom { x - kZoneLabelWidth / 2, height - labelHeight, x + kZoneLabelWidth / 2, height };
-            DrawTextW(dc, offset.c_str(), -1, &bottom, format);
-            RECT top { x - kZoneLabelWidth / 2, 0, x + kZoneLabelWidth / 2, labelHeight };
-            DrawTextW(dc, abbreviation.c_str(), -1, &top, format);
+            DrawLabel(dc, offset, RECT { x - kZoneLabelWidth / 2, height - labelHeight, x + kZoneLabelWidth / 2, height },
+                      format);
+            DrawLabel(dc, abbreviation, RECT { x - kZoneLabelWidth / 2, 0, x + kZoneLabelWidth / 2, labelHeight }, format);
         });
         return;
     }
@@ -270,8 +280,8 @@ void CMapWindow::DrawPlace(HDC dc, int width, int height)
     const int half = std::max(nameWidth, m_marker.Width()) / 2 + 1;
     ForEachCopy(CityColumn(city.longitude, mapWidth), m_x0, mapWidth, width, half, [&](int x) {
         m_marker.Blit(dc, x - m_marker.Width() / 2, markerTop);
-        RECT text { x - nameWidth / 2, nameTop, x - nameWidth / 2 + nameWidth, nameTop + nameHeight };
-        DrawTextW(dc, name.c_str(), -1, &text, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        DrawLabel(dc, name, RECT { x - nameWidth / 2, nameTop, x - nameWidth / 2 + nameWidth, nameTop + nameHeight },
+                  DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     });
 }
 

@@ -74,6 +74,14 @@ struct MapFixture : PageHarness {
         PostMessageW(view.Handle(), message, key, 0);
         Device::RunUntilIdle();
     }
+    // The white label of `text` (its shadow is drawn first, in black).
+    static const Device::DrawnText* Label(const std::vector<Device::DrawnText>& texts, const std::wstring& text)
+    {
+        for (const Device::DrawnText& t : texts)
+            if (t.text == text && t.colour == RGB(255, 255, 255))
+                return &t;
+        return nullptr;
+    }
     static int CentreX(const Device::DrawnText& text) { return (text.rect.left + text.rect.right) / 2; }
     int WindowColumn(int mapColumn) { return ((mapColumn - Map().ScrollColumn()) % 840 + 840) % 840; }
 
@@ -112,19 +120,22 @@ TEST_F(MapScreen, ACityIsMarkedAndNamedOverItsPlace)
     // Berlin, 13.41 E: column 451 of 840, centred in the 480-wide window.
     EXPECT_EQ(Map().ScrollColumn(), 451 - 240);
     auto texts = Texts();
-    const Device::DrawnText* name = Find(texts, L"Berlin");
+    const Device::DrawnText* name = Label(texts, L"Berlin");
     ASSERT_NE(name, nullptr);
     EXPECT_NEAR(CentreX(*name), 240, 1);
     const int markerY = int((90 - 52.52) * 420 / 180);
     EXPECT_LT(name->rect.bottom, markerY) << "above the marker";
     EXPECT_GE(name->rect.top, 0);
+    const Device::DrawnText* shadow = Find(texts, L"Berlin");
+    EXPECT_EQ(shadow->colour, RGB(0, 0, 0)) << "a shadow under it, for the polar ice";
+    EXPECT_EQ(shadow->rect.left, name->rect.left + ScaleY(1));
     SaveReview("map-berlin.png");
 
     // Near the pole the name goes under the marker.
     CPlaceList& places = CAppSettings::Instance().Places();
     static_cast<CCityPlace*>(places.GetPlace(0))->latitude = 88;
     texts = Texts();
-    name = Find(texts, L"Berlin");
+    name = Label(texts, L"Berlin");
     ASSERT_NE(name, nullptr);
     EXPECT_GT(name->rect.top, int((90 - 88) * 420 / 180));
 }
@@ -150,8 +161,8 @@ TEST_F(MapScreen, ZoneLabelsSitByTheirWholeOffsetHours)
         static_cast<CZonePlace*>(places.GetPlace(0))->utcOffset = std::int16_t(row.offset);
         view.PlacesChanged();
         const auto texts = Texts();
-        const Device::DrawnText* offset = Find(texts, row.label);
-        const Device::DrawnText* abbreviation = Find(texts, L"CET");
+        const Device::DrawnText* offset = Label(texts, row.label);
+        const Device::DrawnText* abbreviation = Label(texts, L"CET");
         ASSERT_NE(offset, nullptr);
         ASSERT_NE(abbreviation, nullptr);
         EXPECT_NEAR(CentreX(*offset), WindowColumn(row.column), 1);
@@ -159,6 +170,7 @@ TEST_F(MapScreen, ZoneLabelsSitByTheirWholeOffsetHours)
         EXPECT_GT(offset->rect.top, 420 - 2 * ScaleY(12)) << "at the bottom";
         EXPECT_LT(abbreviation->rect.bottom, 2 * ScaleY(12)) << "at the top";
     }
+    SaveReview("map-zone.png");
 }
 
 TEST_F(MapScreen, UpAndDownStepThroughThePlacesAndPressTheArrows)
@@ -271,7 +283,7 @@ TEST_F(MapScreen, AMissingDayMapLeavesTheMapBlackAndDrawsTheRest)
     Open(640, false);
     EXPECT_FALSE(Map().HasDayMap());
     const auto texts = Texts();
-    EXPECT_NE(Find(texts, L"Berlin"), nullptr);
+    EXPECT_NE(Label(texts, L"Berlin"), nullptr);
     auto brightest = [&](const RECT& r) {
         int most = 0;
         for (int y = r.top; y < r.bottom; ++y)
