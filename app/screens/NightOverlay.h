@@ -15,7 +15,8 @@
 
 // The sun's declination (degrees) and its Greenwich hour angle (whole degrees, [0, 360]),
 // from which the sun stands over longitude −hourAngle:
-//   2026-06-21 12:00 UTC → +23.4 and 0 (or 359);  2026-06-21 18:00 UTC → 90 (over 90 W).
+//   2026-06-21 12:00 UTC → +23.4 and 359 (359.57: the sun over 0.4 E);
+//   2026-06-21 18:00 UTC → 89 (over 89 W).
 struct SunPlace {
     double declination;
     int hourAngle;
