@@ -2,6 +2,7 @@
 
 #include "CAppSettings.h"
 #include "CClockListView.h"
+#include "CMapView.h"
 #include "CPlaceChooser.h"
 #include "CPlaceInfoDialog.h"
 #include "CUserCityWizard.h"
@@ -48,7 +49,7 @@ struct ScreenRow {
 };
 constexpr ScreenRow kScreens[] = {
     { eZoneScreen, &MakeScreen<CZoneView>, IDR_MAIN },
-    { eMapScreen, &MakeScreen<CPlainScreen>, IDR_MAIN },
+    { eMapScreen, &MakeScreen<CMapView>, IDR_MAIN },
     { eClockListScreen, &MakeScreen<CClockListView>, IDR_MAIN },
     { eToolsScreen, &MakeScreen<CPlainScreen>, 0 },
 };
