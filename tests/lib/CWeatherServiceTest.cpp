@@ -1,6 +1,7 @@
 #include "CWeatherService.h"
 #include "CXMLDOM.h"
 #include "NotifyRecorder.h"
+#include "Watchdog.h"
 
 #include "platform/Registry.h"
 
@@ -223,6 +224,61 @@ TEST_F(WeatherServiceTest, EachFailureEndsWithItsMessage)
     CWeatherService offline;
     Fetch(offline, 1.0f, 2.0f);
     EXPECT_EQ(recorder.Story(), "NOCONNECTION");
+}
+
+TEST_F(WeatherServiceTest, AnAnswerOverTheCapFails)
+{
+    // Well-formed and parseable, but padded past 1 MB.
+    std::string big = kAnswer;
+    big.insert(big.find("</location>"), "<pad>" + std::string(CWeatherService::kAnswerCap, 'x') + "</pad>");
+    Answer(200, big);
+    CWeatherService service;
+    Fetch(service, 1.0f, 2.0f);
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME FAILED");
+    EXPECT_EQ(service.GetWeatherReport().time, 0);
+}
+
+TEST_F(WeatherServiceTest, ElementsNestedDeepInsideAValueParse)
+{
+    // 100 000 levels inside <epoch>: the text is still collected, with no deep recursion.
+    std::string deep = kAnswer;
+    const std::size_t at = deep.find("1765600000</epoch>");
+    std::string nest;
+    for (int i = 0; i < 100000; ++i)
+        nest += "<a>";
+    nest += "17";
+    for (int i = 0; i < 100000; ++i)
+        nest += "</a>";
+    deep.replace(at, 10, nest);
+    Answer(200, deep);
+    CWeatherService service;
+    Fetch(service, 1.0f, 2.0f);
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME COMPLETE");
+    EXPECT_EQ(service.GetWeatherReport().time, 17);
+}
+
+TEST_F(WeatherServiceTest, StopInsideANotificationHandlerOnlySignals)
+{
+    Answer(200, kAnswer);
+    auto service = std::make_unique<CWeatherService>();
+    service->SetServer(server.Base());
+    bool stopped = false;
+    // The fetch's progress is sent: the fetch waits for this very handler.
+    recorder.onNotice = [&](UINT message) {
+        if (message == WM_DL_PROGRESS && !stopped) {
+            service->Stop();
+            stopped = true;
+        }
+    };
+    {
+        Watchdog watchdog(std::chrono::seconds(20));
+        ASSERT_TRUE(service->Start(recorder.Window(), 1.0f, 2.0f));
+        recorder.PumpWhile([&] { return service->IsRunning(); });
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME"); // a stopped fetch ends without a word
+    EXPECT_EQ(service->GetWeatherReport().time, 0);
+    service.reset();
 }
 
 TEST_F(WeatherServiceTest, StopEndsAFetchThatHangsWithoutAWord)
