@@ -30,6 +30,9 @@ bool ParseUtc(const std::string& text, SYSTEMTIME& utc)
 
 int RunScreenshot(const Arguments& args)
 {
+    const auto options = { "--out", "--device", "--view", "--theme", "--use24", "--utc" };
+    if (const int status = CheckArguments(args, "screenshot", options); status >= 0)
+        return status;
     bool hasOut = false;
     const std::string out = Option(args, "--out", {}, &hasOut);
     const std::string device = Option(args, "--device", "pocketpc-vga");
