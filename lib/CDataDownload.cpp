@@ -6,6 +6,7 @@
 #include "DownloadMessages.h"
 #include "Gunzip.h"
 #include "Servers.h"
+#include "VersionFile.h"
 
 #include "platform/Files.h"
 #include "platform/Module.h"
@@ -264,41 +265,15 @@ bool CDataDownload::CheckSet(eSet set, const std::vector<std::wstring>& unpacked
     return false;
 }
 
-namespace {
-
-// False when the file is missing or cut short of its three fields.
-bool ReadVersionFile(const std::wstring& path, std::string& text, std::uint32_t& zone, std::uint32_t& rule)
-{
-    CMemBuffer buffer;
-    if (!buffer.load_buffer(path.c_str()))
-        return false;
-    text = buffer.read_string();
-    zone = buffer.read_uint(); // a float's four bytes
-    rule = buffer.read_uint();
-    return !buffer.overrun();
-}
-
-// Writes the whole file anew: text and both numbers, nothing after them.
-bool WriteVersionFile(const std::wstring& path, const std::string& text, std::uint32_t zone, std::uint32_t rule)
-{
-    CMemBuffer buffer;
-    buffer.write_string(text.c_str());
-    buffer.write_uint(zone);
-    buffer.write_uint(rule);
-    return buffer.save_buffer(path.c_str(), int(buffer.currPosition()));
-}
-
-}
-
 bool CDataDownload::CheckVersion(unsigned& flags)
 {
     flags = 0;
-    if (!ReadVersionFile(TempPath(kVersion), m_remote.text, m_remote.zone, m_remote.rule))
+    if (!ReadVersionFile(TempPath(kVersion), m_remote))
         return false;
-    Version local;
-    if (!ReadVersionFile(Path(kVersionFile), local.text, local.zone, local.rule)) {
+    CVersionFile local;
+    if (!ReadVersionFile(Path(kVersionFile), local)) {
         // Missing or damaged: both sets are due, and any text is newer than none.
-        local = Version {};
+        local = CVersionFile {};
         flags = kZoneData | kRuleData;
     } else {
         if (local.zone != m_remote.zone)
@@ -317,19 +292,22 @@ void CDataDownload::UpdateVersion(unsigned replaced, bool allDone)
     const std::wstring path = Path(kVersionFile);
     if (path.empty())
         return;
-    Version local;
-    if (!ReadVersionFile(path, local.text, local.zone, local.rule)) {
+    CVersionFile local;
+    if (!ReadVersionFile(path, local)) {
         // Taking the server's file claims its releases: only when every set it names was
         // replaced, or the next job would skip what failed now.
         if (allDone)
-            WriteVersionFile(path, m_remote.text, m_remote.zone, m_remote.rule);
+            WriteVersionFile(path, m_remote);
         return;
     }
     if (!(replaced & (kZoneData | kRuleData)))
         return;
     // The text stays ours: it names the program's release, not the data's.
-    WriteVersionFile(path, local.text, replaced & kZoneData ? m_remote.zone : local.zone,
-                     replaced & kRuleData ? m_remote.rule : local.rule);
+    if (replaced & kZoneData)
+        local.zone = m_remote.zone;
+    if (replaced & kRuleData)
+        local.rule = m_remote.rule;
+    WriteVersionFile(path, local);
 }
 
 void CDataDownload::Cleanup()

@@ -16,6 +16,7 @@
 
 #include "CDownloadFile.h"
 #include "CJobThread.h"
+#include "VersionFile.h"
 
 #include "platform/Threads.h"
 #include "platform/Windows.h"
@@ -71,12 +72,6 @@ public:
 
 private:
     enum eSet { eCurrencySet, eZoneSet, eRuleSet };
-    // A version file: the text and the two numbers' stored bytes (compared as bytes).
-    struct Version {
-        std::string text;
-        std::uint32_t zone { 0 };
-        std::uint32_t rule { 0 };
-    };
     struct SetFile {
         const wchar_t* name;   // downloaded as data/NAME.tmp
         const wchar_t* target; // installed as this, relative to the program folder
@@ -101,7 +96,7 @@ private:
     eMode m_mode { eAll };
     CRITICAL_SECTION m_lock {}; // held while installed data files are swapped
     std::atomic<unsigned> m_downloaded { 0 };
-    Version m_remote;
+    CVersionFile m_remote; // the server's
     ZoneDataCheck m_zoneCheck { nullptr };
     std::wstring m_server;
     std::wstring m_server2;

@@ -33,9 +33,37 @@ bool PictureSizeAllowed(long long width, long long height)
     return SizeAllowed(width, height, kMaxPictureSide);
 }
 
+std::uint32_t BigEndian32(const BYTE* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// libpng reserves what a chunk's length says before it reads the chunk: a few hundred bytes
+// naming a 1.7 GB text chunk cost 1.7 GB. The picture is all in memory, so a chunk that
+// claims more than is left marks a damaged file. A picture cut short at its end marker
+// passes on to libpng, which accepts it.
+bool PngChunksFit(const BYTE* data, std::size_t size)
+{
+    std::size_t at = 8; // after the signature
+    while (size - at >= 8) {
+        const std::uint32_t length = BigEndian32(data + at);
+        if (length > 0x7FFFFFFFu || length > size - at - 8)
+            return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 8 + std::size_t(length);
+        if (size - at < 4)
+            return true; // cut in the check sum: libpng tells
+        at += 4;
+    }
+    return true;
+}
+
 // Straight BGRA rows → the picture.
 bool DecodePng(const BYTE* data, std::size_t size, int* width, int* height, std::vector<BYTE>* bgra)
 {
+    if (!PngChunksFit(data, size))
+        return false;
     png_image image {};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size))

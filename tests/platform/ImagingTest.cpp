@@ -180,6 +180,15 @@ TEST(Imaging, PicturesAskingForHugeSizesAreRefusedBeforeAnyReservation)
     EXPECT_EQ(Device::DecodeImage(bomb, sizeof bomb), nullptr);
     EXPECT_LT(PeakKiB() - before, 256 * 1024) << "the decoder reserved the frame's 2 GiB";
 
+    // A PNG of a few hundred bytes whose text chunk claims 1.7 GB (found by fuzzing).
+    std::vector<BYTE> png;
+    ASSERT_TRUE(Device::EncodePng(kPixels, 2, 2, 8, true, &png));
+    const BYTE text[] = { 0x66, 0x6F, 0x00, 0x19, 't', 'E', 'X', 't', 'S', 'o', 'f', 't', 'w', 'a', 'r', 'e', 0 };
+    png.insert(png.begin() + 8 + 25, std::begin(text), std::end(text)); // after the header chunk
+    const long beforePng = PeakKiB();
+    EXPECT_EQ(Device::DecodeImage(png.data(), png.size()), nullptr);
+    EXPECT_LT(PeakKiB() - beforePng, 256 * 1024) << "the decoder reserved the chunk's 1.7 GB";
+
     // Screens and pictures past 4096 on a side are refused too.
     std::vector<BYTE> wide = MakeGif();
     wide[6] = 0x01; // screen width 4097
