@@ -86,6 +86,23 @@ bool StubCheck(const std::wstring& cities, const std::wstring& zones, const std:
     return true;
 }
 
+// Runs one job to its end with `notes` recording, against `primary` then `secondary`, and
+// returns its mask. Without `withCheck` no time-zone reader is set.
+int RunJob(NotifyRecorder& notes, int mode, const std::wstring& primary, const std::wstring& secondary,
+           bool withCheck = true)
+{
+    CDataDownload job;
+    if (withCheck)
+        job.SetZoneDataCheck(StubCheck);
+    job.SetServers(primary, secondary);
+    job.SetTimeouts({ 5000, 5000 });
+    job.SetMode(CDataDownload::eMode(mode));
+    EXPECT_TRUE(job.Start(notes.Window()));
+    notes.PumpWhile([&] { return job.IsRunning(); });
+    job.Stop();
+    return job.DataDownloaded();
+}
+
 struct DataDownloadTest : ::testing::Test {
     TempFolder folder;
     LoopbackServer server;
@@ -129,15 +146,8 @@ struct DataDownloadTest : ::testing::Test {
     // Runs one job to its end; the primary server is the loopback one unless given.
     void Run(int mode, std::wstring primary = {}, std::wstring secondary = {})
     {
-        CDataDownload job;
-        job.SetZoneDataCheck(StubCheck);
-        job.SetServers(primary.empty() ? server.Base() : primary, secondary.empty() ? server.Base() : secondary);
-        job.SetTimeouts({ 5000, 5000 });
-        job.SetMode(CDataDownload::eMode(mode));
-        ASSERT_TRUE(job.Start(recorder.Window()));
-        recorder.PumpWhile([&] { return job.IsRunning(); });
-        job.Stop();
-        mask = job.DataDownloaded();
+        mask = RunJob(recorder, mode, primary.empty() ? server.Base() : primary,
+                      secondary.empty() ? server.Base() : secondary);
     }
 
     std::string Installed(const char* name) const { return folder.ReadFile(std::string("data/") + name); }
@@ -244,15 +254,8 @@ TEST_F(DataDownloadTest, ACorruptDownloadNeverReplacesGoodData)
         corrupt.ServeFiles(set);
         corrupt.Start();
         NotifyRecorder notes;
-        CDataDownload job;
-        job.SetZoneDataCheck(StubCheck);
-        job.SetServers(corrupt.Base(), corrupt.Base());
-        job.SetMode(CDataDownload::eData);
-        ASSERT_TRUE(job.Start(notes.Window()));
-        notes.PumpWhile([&] { return job.IsRunning(); });
-        job.Stop();
+        EXPECT_EQ(RunJob(notes, CDataDownload::eData, corrupt.Base(), corrupt.Base()), 0);
         EXPECT_EQ(notes.Story().substr(notes.Story().rfind(' ') + 1), "FAILED");
-        EXPECT_EQ(job.DataDownloaded(), 0);
         EXPECT_EQ(inner.ReadFile("data/TimezoneDB50_Z.dat"), "old zones");
         EXPECT_EQ(inner.ReadFile("data/TimezoneDB50_C.dat"), "old cities");
         EXPECT_EQ(ReadVersion(inner.ReadFile("data/version50.dat")).zone, kLocal.zone);
@@ -289,11 +292,7 @@ TEST_F(DataDownloadTest, CurrencyModeInstallsTheRatesAndAnUnknownModeFails)
     EXPECT_EQ(server.Requests("/horavista/version50.dat"), 0);
 
     NotifyRecorder other;
-    CDataDownload job;
-    job.SetServers(server.Base(), server.Base());
-    job.SetMode(CDataDownload::eMode(3));
-    ASSERT_TRUE(job.Start(other.Window()));
-    other.PumpWhile([&] { return job.IsRunning(); });
+    RunJob(other, 3, server.Base(), server.Base());
     EXPECT_EQ(other.Story(), "FAILED");
     EXPECT_EQ(server.Requests("/horavista/version50.dat"), 0);
 }
@@ -310,12 +309,7 @@ TEST_F(DataDownloadTest, TheSecondServerIsTriedExactlyOnce)
     EXPECT_EQ(Installed("TimezoneDB50_C.dat"), "new cities");
 
     NotifyRecorder other;
-    CDataDownload job;
-    job.SetZoneDataCheck(StubCheck);
-    job.SetServers(nowhere, nowhere);
-    job.SetMode(CDataDownload::eData);
-    ASSERT_TRUE(job.Start(other.Window()));
-    other.PumpWhile([&] { return job.IsRunning(); });
+    RunJob(other, CDataDownload::eData, nowhere, nowhere);
     EXPECT_EQ(other.Story(), "NOCONNECTION FAILED");
 }
 
@@ -348,13 +342,8 @@ TEST_F(DataDownloadTest, AMissingVersionFileIsInstalledOnlyAfterEverySetArrived)
     failing.ServeFiles(set);
     failing.Start();
     NotifyRecorder notes;
-    CDataDownload job;
-    job.SetZoneDataCheck(StubCheck);
-    job.SetServers(failing.Base(), failing.Base());
-    job.SetMode(CDataDownload::eData);
-    ASSERT_TRUE(job.Start(notes.Window()));
-    notes.PumpWhile([&] { return job.IsRunning(); });
-    EXPECT_EQ(job.DataDownloaded(), int(CDataDownload::kZoneData | CDataDownload::kNewRelease));
+    EXPECT_EQ(RunJob(notes, CDataDownload::eData, failing.Base(), failing.Base()),
+              int(CDataDownload::kZoneData | CDataDownload::kNewRelease));
     EXPECT_EQ(notes.Story().substr(notes.Story().rfind(' ') + 1), "FAILED");
     EXPECT_FALSE(std::filesystem::exists(second.Data("version50.dat")));
 }
@@ -479,11 +468,7 @@ TEST_F(DataDownloadTest, RatesThatDoNotReadAreRefused)
         bad.ServeFiles({ { "/horavista/Currency.zip", Gzip(row.bytes) } });
         bad.Start();
         NotifyRecorder notes;
-        CDataDownload job;
-        job.SetServers(bad.Base(), bad.Base());
-        job.SetMode(CDataDownload::eCurrency);
-        ASSERT_TRUE(job.Start(notes.Window()));
-        notes.PumpWhile([&] { return job.IsRunning(); });
+        RunJob(notes, CDataDownload::eCurrency, bad.Base(), bad.Base());
         EXPECT_EQ(notes.Story(), "CONNECTED SIZE NAME FILEDONE FAILED");
         EXPECT_EQ(inner.ReadFile("data/currency.dat"), "old rates");
         EXPECT_FALSE(std::filesystem::exists(inner.Data("currency.dat.new")));
@@ -520,12 +505,7 @@ TEST_F(DataDownloadTest, ARefusedSetKeepsItsNumberSoTheNextJobRepairsIt)
 TEST_F(DataDownloadTest, WithoutAReaderNoTimeZoneDataIsInstalled)
 {
     Serve({ kLocal.text, 51.0f, 7.5f });
-    CDataDownload job; // no SetZoneDataCheck
-    job.SetServers(server.Base(), server.Base());
-    job.SetMode(CDataDownload::eData);
-    ASSERT_TRUE(job.Start(recorder.Window()));
-    recorder.PumpWhile([&] { return job.IsRunning(); });
-    EXPECT_EQ(job.DataDownloaded(), 0);
+    EXPECT_EQ(RunJob(recorder, CDataDownload::eData, server.Base(), server.Base(), false), 0);
     EXPECT_EQ(Installed("TimezoneDB50_Z.dat"), "old zones");
     EXPECT_EQ(ReadVersion(Installed("version50.dat")).zone, kLocal.zone);
 }
@@ -557,14 +537,8 @@ TEST_F(DataDownloadTest, ADamagedVersionFileIsRewrittenWhole)
 
         // The next job finds everything current: only the version file is fetched.
         NotifyRecorder notes;
-        CDataDownload again;
-        again.SetZoneDataCheck(StubCheck);
-        again.SetServers(one.Base(), one.Base());
-        again.SetMode(CDataDownload::eData);
-        ASSERT_TRUE(again.Start(notes.Window()));
-        notes.PumpWhile([&] { return again.IsRunning(); });
+        EXPECT_EQ(RunJob(notes, CDataDownload::eData, one.Base(), one.Base()), 0);
         EXPECT_EQ(notes.Story(), "CONNECTED SIZE NAME FILEDONE COMPLETE");
-        EXPECT_EQ(again.DataDownloaded(), 0);
     }
 }
 

@@ -193,17 +193,33 @@ TEST_F(WeatherServiceTest, FetchesParsesAndCompletes)
     EXPECT_TRUE(service.GetWeatherReport().days[2].valid);
 }
 
-TEST_F(WeatherServiceTest, EachFailureEndsWithItsMessage)
+TEST_F(WeatherServiceTest, EachAnswerEndsWithItsMessage)
 {
+    // Well-formed and parseable, but padded past 1 MB.
+    std::string big = kAnswer;
+    big.insert(big.find("</location>"), "<pad>" + std::string(CWeatherService::kAnswerCap, 'x') + "</pad>");
+    // 100 000 levels inside <epoch>: the text is still collected, with no deep recursion.
+    std::string nest;
+    for (int i = 0; i < 100000; ++i)
+        nest += "<a>";
+    nest += "17";
+    for (int i = 0; i < 100000; ++i)
+        nest += "</a>";
+    std::string deep = kAnswer;
+    deep.replace(deep.find("1765600000</epoch>"), 10, nest);
     const struct {
         int status;
-        const char* body;
+        std::string body;
         const char* story;
+        int time;
     } rows[] = {
-        { 200, "this is not xml <", "CONNECTED SIZE NAME FAILED" },
-        { 404, "", "CONNECTED SIZE NAME NOCONNECTION" },
+        { 200, "this is not xml <", "CONNECTED SIZE NAME FAILED", 0 },
+        { 404, "", "CONNECTED SIZE NAME NOCONNECTION", 0 },
+        { 200, big, "CONNECTED SIZE NAME FAILED", 0 },
+        { 200, deep, "CONNECTED SIZE NAME COMPLETE", 17 },
     };
     for (const auto& row : rows) {
+        SCOPED_TRACE(row.body.size());
         LoopbackServer one;
         Force(1);
         one.Http().Get(".*", [&](const httplib::Request&, httplib::Response& r) {
@@ -217,44 +233,13 @@ TEST_F(WeatherServiceTest, EachFailureEndsWithItsMessage)
         ASSERT_TRUE(service.Start(notes.Window(), 1.0f, 2.0f));
         notes.PumpWhile([&] { return service.IsRunning(); });
         EXPECT_EQ(notes.Story(), row.story) << row.status;
-        EXPECT_EQ(service.GetWeatherReport().time, 0);
+        EXPECT_EQ(service.GetWeatherReport().time, row.time);
     }
 
     Force(2);
     CWeatherService offline;
     Fetch(offline, 1.0f, 2.0f);
     EXPECT_EQ(recorder.Story(), "NOCONNECTION");
-}
-
-TEST_F(WeatherServiceTest, AnAnswerOverTheCapFails)
-{
-    // Well-formed and parseable, but padded past 1 MB.
-    std::string big = kAnswer;
-    big.insert(big.find("</location>"), "<pad>" + std::string(CWeatherService::kAnswerCap, 'x') + "</pad>");
-    Answer(200, big);
-    CWeatherService service;
-    Fetch(service, 1.0f, 2.0f);
-    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME FAILED");
-    EXPECT_EQ(service.GetWeatherReport().time, 0);
-}
-
-TEST_F(WeatherServiceTest, ElementsNestedDeepInsideAValueParse)
-{
-    // 100 000 levels inside <epoch>: the text is still collected, with no deep recursion.
-    std::string deep = kAnswer;
-    const std::size_t at = deep.find("1765600000</epoch>");
-    std::string nest;
-    for (int i = 0; i < 100000; ++i)
-        nest += "<a>";
-    nest += "17";
-    for (int i = 0; i < 100000; ++i)
-        nest += "</a>";
-    deep.replace(at, 10, nest);
-    Answer(200, deep);
-    CWeatherService service;
-    Fetch(service, 1.0f, 2.0f);
-    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME COMPLETE");
-    EXPECT_EQ(service.GetWeatherReport().time, 17);
 }
 
 TEST_F(WeatherServiceTest, StopInsideANotificationHandlerOnlySignals)
