@@ -1,6 +1,7 @@
 #pragma once
-// A program folder and device folder of the fuzzing process, made once under /tmp and
-// removed at exit, for the readers that take their bytes from files.
+// A program folder and device folder of the fuzzing process, made once and removed at exit,
+// for the readers that take their bytes from files. In memory (/dev/shm) where there is
+// one: the place list and the registry flush each save to the disk.
 
 #include "platform/Module.h"
 #include "platform/Registry.h"
@@ -32,7 +33,10 @@ public:
 private:
     FuzzFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hv-fuzz-XXXXXX").string();
+        std::error_code error;
+        const std::filesystem::path memory = "/dev/shm";
+        const auto base = std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "hv-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
         m_path = pattern + "/";
