@@ -161,7 +161,8 @@ TEST(Online, ADamagedDatabaseIsRefusedAndTheNextUpdateRepairsIt)
         ASSERT_TRUE(damaged.Running());
         const HvctlResult result = Hvctl("update --mode data --server " + damaged.Base());
         EXPECT_EQ(result.status, 1) << result.output;
-        EXPECT_NE(result.output.find("\nfailed\ndownloaded: 4\n"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("\nfailed\n"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("\ndownloaded: 4\n"), std::string::npos) << result.output; // a newer label only
         for (const char* name : { "TimezoneDB50_C.dat", "TimezoneDB50_Z.dat", "version50.dat" })
             EXPECT_FALSE(fs::exists(folder.Data(name))) << name;
     }
