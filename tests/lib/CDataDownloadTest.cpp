@@ -436,8 +436,9 @@ TEST_F(DataDownloadTest, StopInsideANotificationHandlerOnlySignalsAndInstallsNot
 
 TEST_F(DataDownloadTest, AGzipBombIsNotInstalled)
 {
-    // About 16 KB of gzip standing for 17 MiB of zeros, past the unpack limit.
-    files["/horavista/Currency.zip"] = Gzip(std::string(CDataDownload::kUnpackLimit + (1u << 20), '\0'));
+    // About 17 KB of gzip standing for a good rates file padded with 17 MiB of zeros, past
+    // the unpack limit (the rates reader alone would take it: it reads no further).
+    files["/horavista/Currency.zip"] = Gzip(Rates(2) + std::string(CDataDownload::kUnpackLimit + (1u << 20), '\0'));
     Serve(kLocal);
     Run(CDataDownload::eCurrency);
     EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME FILEDONE FAILED");
