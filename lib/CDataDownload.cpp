@@ -54,7 +54,7 @@ std::uint64_t UnpackLimit()
 }
 
 // A copy made before a pair is swapped, so a failed second rename can put the first back.
-bool CopyFile(const std::wstring& from, const std::wstring& to)
+bool Backup(const std::wstring& from, const std::wstring& to)
 {
     CMemBuffer buffer;
     return buffer.load_buffer(from.c_str()) && buffer.save_buffer(to.c_str(), int(buffer.bufferSize()));
@@ -230,7 +230,7 @@ bool CDataDownload::InstallSet(eSet set, std::initializer_list<SetFile> files)
     // second cannot follow.
     for (std::size_t k = 0; ok && steps.size() > 1 && k < steps.size(); ++k) {
         steps[k].hadOld = Exists(steps[k].target);
-        ok = !steps[k].hadOld || CopyFile(steps[k].target, steps[k].old);
+        ok = !steps[k].hadOld || Backup(steps[k].target, steps[k].old);
     }
     // Each new file is renamed over its target, which is atomic: at no moment is there no
     // file, whenever the program stops.
