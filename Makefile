@@ -9,10 +9,12 @@ DEB_PACKAGES += libsdl2-dev xvfb xauth
 DEB_PACKAGES += libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei libicu-dev libpng-dev libturbojpeg0-dev libgif-dev
 DEB_PACKAGES += libagg-dev librsvg2-bin famfamfam-flag-png xplanet-images
 DEB_PACKAGES += libcurl4-openssl-dev ca-certificates libpugixml-dev libcpp-httplib-dev libssl-dev openssl python3
+# clang and its libFuzzer runtime, for `make fuzz`.
+DEB_PACKAGES += clang libclang-rt-14-dev
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench asan review clean
+.PHONY: all deps configure build test run bench asan fuzz review clean
 
 all: build
 
@@ -67,5 +69,13 @@ asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
+# Every libFuzzer harness of fuzz/ for FUZZ_SECONDS each (clang, ASan + UBSan); fails on a
+# finding, which is kept in build-fuzz/findings/.
+FUZZ_SECONDS ?= 20
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run.sh $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

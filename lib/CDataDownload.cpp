@@ -2,13 +2,16 @@
 
 #include "CConnectionManager.h"
 #include "CMemBuffer.h"
+#include "CurrencyRates.h"
 #include "DownloadMessages.h"
 #include "Gunzip.h"
 #include "Servers.h"
+#include "VersionFile.h"
 
 #include "platform/Files.h"
 #include "platform/Module.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +24,9 @@ constexpr const wchar_t* kVersion = L"version50";
 constexpr const wchar_t* kZones = L"TimezoneDB50_Z";
 constexpr const wchar_t* kCities = L"TimezoneDB50_C";
 constexpr const wchar_t* kRules = L"daylightRules50";
+constexpr const wchar_t* kVersionFile = L"data/version50.dat";
+constexpr const wchar_t* kTargets[] = { L"data/currency.dat", L"data/TimezoneDB50_Z.dat", L"data/TimezoneDB50_C.dat",
+                                        L"data/daylightRules50.dat" };
 
 std::wstring Path(const std::wstring& relative)
 {
@@ -37,25 +43,21 @@ bool Exists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-struct Version {
-    std::string text;
-    std::uint32_t zone { 0 }; // the float's four stored bytes: compared as bytes
-    std::uint32_t rule { 0 };
-    float zoneValue { 0 };
-    float ruleValue { 0 };
-};
+// What the next unpacked file may grow to: the limit, or what the disk has left.
+std::uint64_t UnpackLimit()
+{
+    ULARGE_INTEGER available {};
+    const std::wstring folder = Path(L"data");
+    if (!folder.empty() && GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr))
+        return std::min(CDataDownload::kUnpackLimit, available.QuadPart);
+    return CDataDownload::kUnpackLimit;
+}
 
-bool ReadVersion(const std::wstring& path, Version& version)
+// A copy made before a pair is swapped, so a failed second rename can put the first back.
+bool Backup(const std::wstring& from, const std::wstring& to)
 {
     CMemBuffer buffer;
-    if (!buffer.load_buffer(path.c_str()))
-        return false;
-    version.text = buffer.read_string();
-    version.zoneValue = buffer.read_float();
-    version.ruleValue = buffer.read_float();
-    std::memcpy(&version.zone, &version.zoneValue, 4);
-    std::memcpy(&version.rule, &version.ruleValue, 4);
-    return true;
+    return buffer.load_buffer(from.c_str()) && buffer.save_buffer(to.c_str(), int(buffer.bufferSize()));
 }
 
 }
@@ -63,6 +65,7 @@ bool ReadVersion(const std::wstring& path, Version& version)
 CDataDownload::CDataDownload()
     : m_server(UpdateServer())
     , m_server2(UpdateServer2())
+    , m_job(DownloadThread, CancelTransfer, this)
 {
     InitializeCriticalSection(&m_lock);
 }
@@ -82,40 +85,17 @@ void CDataDownload::SetServers(const std::wstring& primary, const std::wstring& 
 
 bool CDataDownload::Start(HWND window)
 {
-    if (IsRunning())
-        return false;
-    if (m_thread) {
-        CloseHandle(m_thread);
-        m_thread = nullptr;
-    }
-    m_window = window;
-    m_stop = false;
-    m_thread = CreateThread(nullptr, 0, DownloadThread, this, 0, nullptr);
-    return m_thread != nullptr;
-}
-
-bool CDataDownload::IsRunning() const
-{
-    DWORD code = 0;
-    return m_thread && GetExitCodeThread(m_thread, &code) && code == STILL_ACTIVE;
+    return m_job.Start(window);
 }
 
 void CDataDownload::Stop()
 {
-    m_transfer.Cancel();
-    m_stop = true;
-    if (m_thread) {
-        // The job ends soon once its transfer is cancelled; the wait handles its sent
-        // messages meanwhile.
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        m_thread = nullptr;
-    }
+    m_job.Stop();
 }
 
-LRESULT CDataDownload::Notify(UINT message, WPARAM wParam)
+void CDataDownload::CancelTransfer(void* self)
 {
-    return m_window ? SendMessageW(m_window, message, wParam, 0) : 0;
+    static_cast<CDataDownload*>(self)->m_transfer.Cancel();
 }
 
 DWORD CDataDownload::DownloadThread(void* self)
@@ -145,36 +125,39 @@ bool CDataDownload::DownloadCurrencyData()
 {
     if (!DownloadFile(kCurrency, L"zip"))
         return false;
-    return InstallSet({ { kCurrency, L"data/currency.dat" } });
+    return InstallSet(eCurrencySet, { { kCurrency, kTargets[0] } });
 }
 
 bool CDataDownload::DownloadData()
 {
     if (!DownloadFile(kVersion, L"dat"))
         return false;
-    unsigned flags = CheckVersion();
+    unsigned flags = 0;
+    if (!CheckVersion(flags))
+        return false; // a damaged version file says nothing to trust
     if (flags & kNewRelease) {
         m_downloaded |= kNewRelease;
         flags &= ~kNewRelease;
     }
-    if ((flags & kZoneData) && !m_stop) {
+    unsigned replaced = 0;
+    if ((flags & kZoneData) && !m_job.Stopping()) {
         // Both halves, or neither: the pair must come from one release.
         const bool zones = DownloadFile(kZones, L"zip");
-        const bool cities = zones && !m_stop && DownloadFile(kCities, L"zip");
-        if (zones && cities
-            && InstallSet({ { kZones, L"data/TimezoneDB50_Z.dat" }, { kCities, L"data/TimezoneDB50_C.dat" } })) {
-            m_downloaded |= kZoneData;
+        const bool cities = zones && !m_job.Stopping() && DownloadFile(kCities, L"zip");
+        if (zones && cities && InstallSet(eZoneSet, { { kZones, kTargets[1] }, { kCities, kTargets[2] } })) {
+            replaced |= kZoneData;
             flags &= ~kZoneData;
         }
     }
     // The rules alone: not after a failed database pair.
-    if (flags == kRuleData && !m_stop) {
-        if (DownloadFile(kRules, L"zip") && InstallSet({ { kRules, L"data/daylightRules50.dat" } })) {
-            m_downloaded |= kRuleData;
+    if (flags == kRuleData && !m_job.Stopping()) {
+        if (DownloadFile(kRules, L"zip") && InstallSet(eRuleSet, { { kRules, kTargets[3] } })) {
+            replaced |= kRuleData;
             flags = 0;
         }
     }
-    UpdateVersion(flags == 0);
+    m_downloaded |= replaced;
+    UpdateVersion(replaced, flags == 0);
     return flags == 0;
 }
 
@@ -187,7 +170,7 @@ bool CDataDownload::DownloadFile(const wchar_t* name, const wchar_t* extension)
         return false;
     bool connected = false;
     for (const std::wstring* server : { &m_server, &m_server2 }) {
-        m_transfer.SetNotify(m_window, WM_DL_PROGRESS);
+        m_transfer.SetNotify(m_job.Window(), WM_DL_PROGRESS);
         if (!m_transfer.SetSource((*server + path).c_str())) {
             Notify(WM_DL_NOCONNECTION);
             return false;
@@ -213,108 +196,118 @@ bool CDataDownload::DownloadFile(const wchar_t* name, const wchar_t* extension)
     return false;
 }
 
-bool CDataDownload::InstallSet(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> files)
+bool CDataDownload::InstallSet(eSet set, std::initializer_list<SetFile> files)
 {
     struct Step {
         std::wstring target, fresh, old;
         bool hadOld { false };
     };
     std::vector<Step> steps;
-    bool ok = true;
-    for (const auto& [name, target] : files) {
-        Step step { Path(target), Path(target) + L".new", Path(target) + L".old" };
-        if (step.target.empty() || step.fresh.empty())
+    std::vector<std::wstring> unpacked;
+    for (const SetFile& file : files) {
+        Step step { Path(file.target), Path(file.target) + L".new", Path(file.target) + L".old" };
+        if (step.target.empty())
             return false;
         steps.push_back(step);
-        ok = ok && GunzipFile(TempPath(name), step.fresh);
     }
-    if (!ok) {
-        for (const Step& step : steps)
+    const auto discard = [&] {
+        for (const Step& step : steps) {
             DeleteFileW(step.fresh.c_str());
+            DeleteFileW(step.old.c_str());
+        }
+    };
+    bool ok = true;
+    for (std::size_t k = 0; ok && k < steps.size(); ++k) {
+        ok = GunzipFile(TempPath(files.begin()[k].name), steps[k].fresh, UnpackLimit(), &m_job.StopFlag());
+        unpacked.push_back(steps[k].fresh);
+    }
+    if (!ok || m_job.Stopping() || !CheckSet(set, unpacked)) {
+        discard();
         return false;
     }
     EnterCriticalSection(&m_lock);
-    // Each target moves aside, then the new file takes its place; a failure puts back
-    // every target already swapped.
-    std::size_t done = 0;
-    for (; done < steps.size(); ++done) {
-        Step& step = steps[done];
-        step.hadOld = Exists(step.target);
-        if (step.hadOld && !MoveFileExW(step.target.c_str(), step.old.c_str(), MOVEFILE_REPLACE_EXISTING))
-            break;
-        if (!MoveFileExW(step.fresh.c_str(), step.target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-            if (step.hadOld)
-                MoveFileExW(step.old.c_str(), step.target.c_str(), MOVEFILE_REPLACE_EXISTING);
-            break;
-        }
+    // A pair keeps a copy of each old file until both are in, to put the first back if the
+    // second cannot follow.
+    for (std::size_t k = 0; ok && steps.size() > 1 && k < steps.size(); ++k) {
+        steps[k].hadOld = Exists(steps[k].target);
+        ok = !steps[k].hadOld || Backup(steps[k].target, steps[k].old);
     }
+    // Each new file is renamed over its target, which is atomic: at no moment is there no
+    // file, whenever the program stops.
+    std::size_t done = 0;
+    while (ok && !m_job.Stopping() && done < steps.size()
+           && MoveFileExW(steps[done].fresh.c_str(), steps[done].target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        ++done;
     const bool swapped = done == steps.size();
     for (std::size_t k = 0; k < done && !swapped; ++k) {
-        Step& step = steps[k];
-        if (step.hadOld)
-            MoveFileExW(step.old.c_str(), step.target.c_str(), MOVEFILE_REPLACE_EXISTING);
+        if (steps[k].hadOld)
+            MoveFileExW(steps[k].old.c_str(), steps[k].target.c_str(), MOVEFILE_REPLACE_EXISTING);
         else
-            DeleteFileW(step.target.c_str());
+            DeleteFileW(steps[k].target.c_str());
     }
     LeaveCriticalSection(&m_lock);
-    for (const Step& step : steps) {
-        DeleteFileW(step.fresh.c_str());
-        DeleteFileW(step.old.c_str());
-    }
+    discard();
     return swapped;
 }
 
-unsigned CDataDownload::CheckVersion()
+bool CDataDownload::CheckSet(eSet set, const std::vector<std::wstring>& unpacked) const
 {
-    unsigned mask = 0;
-    Version local;
-    if (!ReadVersion(Path(L"data/version50.dat"), local))
-        mask = kZoneData | kRuleData;
-    Version remote;
-    if (!ReadVersion(TempPath(kVersion), remote))
-        return mask;
-    m_newZoneVersion = remote.zoneValue;
-    m_newRuleVersion = remote.ruleValue;
-    if (mask == 0) {
-        if (local.zone != remote.zone)
-            mask |= kZoneData;
-        if (local.rule != remote.rule)
-            mask |= kRuleData;
+    switch (set) {
+    case eCurrencySet: {
+        CMemBuffer buffer;
+        std::vector<CurrencyRate> rates;
+        unsigned base = 0;
+        return buffer.load_buffer(unpacked[0].c_str()) && ReadCurrencyRates(buffer, rates, base);
     }
-    // Byte-wise, a prefix first: "5.0" < "5.0a" < "5.1".
-    if (local.text < remote.text)
-        mask |= kNewRelease;
-    return mask;
+    case eZoneSet: return m_zoneCheck && m_zoneCheck(unpacked[1], unpacked[0], {});
+    case eRuleSet: return m_zoneCheck && m_zoneCheck({}, {}, unpacked[0]);
+    }
+    return false;
 }
 
-void CDataDownload::UpdateVersion(bool allDone)
+bool CDataDownload::CheckVersion(unsigned& flags)
 {
-    const std::wstring local = Path(L"data/version50.dat");
-    if (!Exists(local)) {
-        // Installing the server's file claims its releases: only when every set it
-        // names was replaced, or the next job would skip what failed now.
-        if (allDone) {
-            CMemBuffer copy;
-            if (copy.load_buffer(TempPath(kVersion).c_str()))
-                copy.save_buffer(local.c_str(), int(copy.bufferSize()));
-        }
+    flags = 0;
+    if (!ReadVersionFile(TempPath(kVersion), m_remote))
+        return false;
+    CVersionFile local;
+    if (!ReadVersionFile(Path(kVersionFile), local)) {
+        // Missing or damaged: both sets are due, and any text is newer than none.
+        local = CVersionFile {};
+        flags = kZoneData | kRuleData;
+    } else {
+        if (local.zone != m_remote.zone)
+            flags |= kZoneData;
+        if (local.rule != m_remote.rule)
+            flags |= kRuleData;
+    }
+    // Byte-wise, a prefix first: "5.0" < "5.0a" < "5.1".
+    if (local.text < m_remote.text)
+        flags |= kNewRelease;
+    return true;
+}
+
+void CDataDownload::UpdateVersion(unsigned replaced, bool allDone)
+{
+    const std::wstring path = Path(kVersionFile);
+    if (path.empty())
+        return;
+    CVersionFile local;
+    if (!ReadVersionFile(path, local)) {
+        // Taking the server's file claims its releases: only when every set it names was
+        // replaced, or the next job would skip what failed now.
+        if (allDone)
+            WriteVersionFile(path, m_remote);
         return;
     }
-    CMemBuffer buffer;
-    if (!buffer.load_buffer(local.c_str()))
+    if (!(replaced & (kZoneData | kRuleData)))
         return;
-    buffer.read_string();
-    const unsigned downloaded = m_downloaded;
-    if (downloaded & kZoneData)
-        buffer.write_float(m_newZoneVersion);
-    else
-        buffer.read_float();
-    if (downloaded & kRuleData)
-        buffer.write_float(m_newRuleVersion);
-    else
-        buffer.read_float();
-    if (downloaded & (kZoneData | kRuleData))
-        buffer.save_buffer(local.c_str(), 0);
+    // The text stays ours: it names the program's release, not the data's.
+    if (replaced & kZoneData)
+        local.zone = m_remote.zone;
+    if (replaced & kRuleData)
+        local.rule = m_remote.rule;
+    WriteVersionFile(path, local);
 }
 
 void CDataDownload::Cleanup()
@@ -323,5 +316,13 @@ void CDataDownload::Cleanup()
         const std::wstring temp = TempPath(name);
         if (!temp.empty())
             DeleteFileW(temp.c_str());
+    }
+    // What a job that ended with the program left beside the installed files.
+    for (const wchar_t* target : kTargets) {
+        const std::wstring path = Path(target);
+        if (!path.empty()) {
+            DeleteFileW((path + L".new").c_str());
+            DeleteFileW((path + L".old").c_str());
+        }
     }
 }

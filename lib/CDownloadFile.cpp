@@ -1,5 +1,6 @@
 #include "CDownloadFile.h"
 
+#include "SpeedFloor.h"
 #include "Utf8.h"
 
 #include "platform/Connection.h"
@@ -9,6 +10,7 @@
 
 namespace {
 constexpr DWORD kPiece = 1024;
+constexpr std::size_t kPartLimit = 1024; // characters of the host, and of the path
 }
 
 CDownloadFile::CDownloadFile() = default;
@@ -20,17 +22,7 @@ CDownloadFile::~CDownloadFile()
 
 bool CDownloadFile::SetSource(const WCHAR* url)
 {
-    URL_COMPONENTSW parts {};
-    parts.dwStructSize = sizeof parts;
-    parts.lpszHostName = m_host;
-    parts.dwHostNameLength = std::size(m_host);
-    parts.lpszUrlPath = m_path;
-    parts.dwUrlPathLength = std::size(m_path);
-    if (!url || !InternetCrackUrlW(url, 0, 0, &parts))
-        return false;
-    m_scheme = parts.nScheme;
-    m_port = parts.nPort;
-    return true;
+    return SplitUrl(url, kPartLimit, kPartLimit, m_source);
 }
 
 void CDownloadFile::SetNotify(HWND window, UINT message)
@@ -140,14 +132,14 @@ bool CDownloadFile::Connect()
     if (!Keep(m_root, root))
         return false;
     // The URL's own port: the default of its scheme (80, or 443 for HTTPS) unless it names one.
-    const HINTERNET server = InternetConnectW(root, m_host, m_port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    const HINTERNET server = InternetConnectW(root, m_source.host.c_str(), m_source.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     if (!Keep(m_server, server))
         return false;
     // Certificates are always verified: no flag here relaxes that.
     DWORD flags = INTERNET_FLAG_NO_CACHE_WRITE;
-    if (m_scheme == INTERNET_SCHEME_HTTPS)
+    if (m_source.Secure())
         flags |= INTERNET_FLAG_SECURE;
-    const HINTERNET request = HttpOpenRequestW(server, L"GET", m_path, L"HTTP/1.1", nullptr, nullptr, flags, 0);
+    const HINTERNET request = HttpOpenRequestW(server, L"GET", m_source.path.c_str(), L"HTTP/1.1", nullptr, nullptr, flags, 0);
     if (!Keep(m_request, request))
         return false;
     const DWORD sendTimeout = m_timeouts.send;
@@ -170,28 +162,40 @@ bool CDownloadFile::DownloadToFile(const WCHAR* path)
 {
     if (!path || std::wcslen(path) >= MAX_PATH)
         return false;
-    m_kind = eToFile;
-    m_downloadResult = false;
     m_targetPath = path;
-    HANDLE thread = StartWorker(DownloadThread);
-    if (!thread)
-        return false;
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-    return m_downloadResult && !m_cancelled;
+    return RunDownload(eToFile);
+}
+
+bool CDownloadFile::DownloadToBuffer(std::string& bytes)
+{
+    m_targetBytes = &bytes;
+    const bool ok = RunDownload(eToBuffer);
+    m_targetBytes = nullptr;
+    return ok;
 }
 
 bool CDownloadFile::DownloadToBuffer(std::wstring& text)
 {
-    m_kind = eToString;
+    std::string bytes;
+    m_targetBytes = &bytes;
+    const bool ok = RunDownload(eToBuffer);
+    m_targetBytes = nullptr;
+    CUtf8Decoder decoder;
+    decoder.Append(bytes.data(), bytes.size(), text);
+    decoder.Finish(text);
+    return ok;
+}
+
+// Runs the download thread for the target already stored and waits for it.
+bool CDownloadFile::RunDownload(eKind kind)
+{
+    m_kind = kind;
     m_downloadResult = false;
-    m_targetString = &text;
     HANDLE thread = StartWorker(DownloadThread);
     if (!thread)
         return false;
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
-    m_targetString = nullptr;
     return m_downloadResult && !m_cancelled;
 }
 
@@ -204,7 +208,8 @@ DWORD CDownloadFile::DownloadThread(void* self)
 }
 
 // Reads the body in pieces of up to 1024 bytes into `sink(bytes, count, total)` until the
-// end. Fails on a failed read, a cancel, or more bytes than the cap or the Content-Length.
+// end. Fails on a failed read, a cancel, a body below the low-speed limit, or more bytes
+// than the cap or the Content-Length.
 template<typename Sink>
 bool CDownloadFile::ReadBody(Sink sink)
 {
@@ -217,14 +222,16 @@ bool CDownloadFile::ReadBody(Sink sink)
         return false;
     char piece[kPiece];
     unsigned long total = 0;
+    CSpeedFloor floor(m_timeouts.lowSpeedBytes, m_timeouts.lowSpeedWindow);
     for (;;) {
         DWORD read = 0;
-        if (!InternetReadFile(request, piece, kPiece, &read))
+        if (!floor.BeforeRead(request) || !InternetReadFile(request, piece, kPiece, &read))
             return false;
         if (read == 0)
             return true;
         if (m_cancelled)
             return false;
+        floor.Received(read);
         total += read;
         if (total > m_sizeCap || (m_sizeAvailable && total > m_sizeAvailable))
             return false;
@@ -259,16 +266,13 @@ bool CDownloadFile::DownloadToFileWorker()
 
 bool CDownloadFile::DownloadToBufferWorker()
 {
-    std::wstring& text = *m_targetString;
+    std::string& bytes = *m_targetBytes;
     if (m_sizeAvailable && m_sizeAvailable <= m_sizeCap)
-        text.reserve(text.size() + m_sizeAvailable + 1);
-    CUtf8Decoder decoder;
-    const bool ok = ReadBody([&](const char* bytes, DWORD count, unsigned long) {
-        decoder.Append(bytes, count, text);
+        bytes.reserve(bytes.size() + m_sizeAvailable);
+    return ReadBody([&](const char* piece, DWORD count, unsigned long) {
+        bytes.append(piece, count);
         return true;
     });
-    decoder.Finish(text);
-    return ok;
 }
 
 void CDownloadFile::Cancel()

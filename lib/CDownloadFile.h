@@ -1,5 +1,6 @@
 #pragma once
-// Fetches one HTTP or HTTPS URL with a GET request, into a file or a wide string.
+// Fetches one HTTP or HTTPS URL with a GET request, into a file, a byte string or a wide
+// string.
 //
 // Calling order: SetNotify (optional), SetSource, ConnectToSource, SizeAvailable
 // (optional), then DownloadToFile or DownloadToBuffer; the object may go on to the next
@@ -9,6 +10,8 @@
 // Cancel may come from any thread: it closes the network handles, so a blocked send or
 // read fails at once, and returns when this object's threads have ended. No thread is
 // ever killed. Once cancelled, the object fails every later call.
+
+#include "Url.h"
 
 #include "platform/Internet.h"
 #include "platform/Threads.h"
@@ -24,6 +27,10 @@ public:
     struct Timeouts {
         DWORD connect { 60000 }; // a connection attempt is abandoned after this
         DWORD send { 20000 };    // sending the request and receiving the response's headers
+        // The slowest body accepted: fewer than `lowSpeedBytes` in `lowSpeedWindow` ms
+        // fails the download, so a trickling server cannot hold it for ever.
+        DWORD lowSpeedBytes { 1024 };
+        DWORD lowSpeedWindow { 30000 };
     };
     // Longest body accepted; a larger one fails the download.
     static constexpr unsigned long kSizeCap = 64ul << 20;
@@ -34,7 +41,7 @@ public:
     CDownloadFile& operator=(const CDownloadFile&) = delete;
 
     // Splits the URL into scheme, host, port and path with query (each at most 1024
-    // characters). False when it does not split.
+    // characters). False when it does not split. HTTPS verifies the server's certificate.
     bool SetSource(const WCHAR* url);
     // Where DownloadToFile posts progress: wParam the bytes received so far.
     void SetNotify(HWND window, UINT message);
@@ -45,8 +52,11 @@ public:
     unsigned long SizeAvailable() const { return m_sizeAvailable; }
     // Copies the body into a new file at `path` (replacing one), posting progress after
     // every read of up to 1024 bytes. False on a failed or cut read, a body over the
-    // cap or longer than its Content-Length, or a cancel.
+    // cap or longer than its Content-Length, one slower than the low-speed limit, or a
+    // cancel.
     bool DownloadToFile(const WCHAR* path);
+    // Appends the body's bytes to `bytes`; fails as DownloadToFile does.
+    bool DownloadToBuffer(std::string& bytes);
     // Appends the body, decoded from UTF-8, to `text`.
     bool DownloadToBuffer(std::wstring& text);
     void Cancel();
@@ -56,7 +66,7 @@ public:
     void SetSizeCap(unsigned long bytes) { m_sizeCap = bytes; }
 
 private:
-    enum eKind { eToFile = 1, eToString = 2 };
+    enum eKind { eToFile = 1, eToBuffer = 2 };
 
     bool Connect();
     void Disconnect();
@@ -70,6 +80,7 @@ private:
     bool ReadBody(Sink sink);
     bool DownloadToFileWorker();
     bool DownloadToBufferWorker();
+    bool RunDownload(eKind kind);
 
     // Guards the handles and the worker count; m_idle signals the count reaching 0.
     std::mutex m_lock;
@@ -82,19 +93,16 @@ private:
     HANDLE m_file { nullptr };
 
     void* m_connection { nullptr };
-    int m_scheme { 0 };
-    WORD m_port { 0 };
+    CUrlParts m_source;
     UINT m_notifyMessage { 0 };
     HWND m_notifyWindow { nullptr };
     std::atomic<bool> m_cancelled { false };
     bool m_connectResult { false };
     bool m_downloadResult { false };
-    WCHAR m_host[1024] {};
-    WCHAR m_path[1024] {};
     unsigned long m_sizeAvailable { 0 };
     eKind m_kind { eToFile };
     std::wstring m_targetPath;
-    std::wstring* m_targetString { nullptr };
+    std::string* m_targetBytes { nullptr };
     Timeouts m_timeouts;
     unsigned long m_sizeCap { kSizeCap };
 };

@@ -1,5 +1,7 @@
 #include "CHttpTransport.h"
 
+#include "SpeedFloor.h"
+
 #include "platform/Threads.h"
 
 #include <algorithm>
@@ -8,6 +10,10 @@
 
 namespace {
 constexpr DWORD kPiece = 8167;
+constexpr std::size_t kPartLimit = 255; // characters of the host, and of the path
+// As for downloads: under 1 KB in 30 s ends the response.
+constexpr DWORD kLowSpeedBytes = 1024;
+constexpr DWORD kLowSpeedWindow = 30000;
 }
 
 CHttpTransport::CHttpTransport() = default;
@@ -19,18 +25,7 @@ CHttpTransport::~CHttpTransport()
 
 void CHttpTransport::SetURL(const WCHAR* url)
 {
-    URL_COMPONENTSW parts {};
-    parts.dwStructSize = sizeof parts;
-    parts.lpszHostName = m_host;
-    parts.dwHostNameLength = std::size(m_host);
-    parts.lpszUrlPath = m_path;
-    parts.dwUrlPathLength = std::size(m_path);
-    if (url && InternetCrackUrlW(url, 0, 0, &parts)) {
-        m_port = parts.nPort;
-    } else {
-        m_host[0] = 0;
-        m_path[0] = 0;
-    }
+    SplitUrl(url, kPartLimit, kPartLimit, m_url);
 }
 
 bool CHttpTransport::Connect()
@@ -40,7 +35,7 @@ bool CHttpTransport::Connect()
     if (!m_root)
         m_root = InternetOpenW(L"Microsoft Internet Explorer", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     if (m_root && !m_server)
-        m_server = InternetConnectW(m_root, m_host, m_port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+        m_server = InternetConnectW(m_root, m_url.host.c_str(), m_url.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     return m_root && m_server;
 }
 
@@ -48,7 +43,8 @@ int CHttpTransport::SendMessageW(const char* body)
 {
     delete[] m_response;
     m_response = nullptr;
-    m_request = HttpOpenRequestW(m_server, L"POST", m_path, L"HTTP/1.0", nullptr, nullptr, 0, 0);
+    const DWORD flags = m_url.Secure() ? INTERNET_FLAG_SECURE : 0;
+    m_request = HttpOpenRequestW(m_server, L"POST", m_url.path.c_str(), L"HTTP/1.0", nullptr, nullptr, flags, 0);
     if (!m_request)
         return 0;
     const WCHAR* header = L"Content-Type: application/x-www-form-urlencoded";
@@ -72,10 +68,12 @@ int CHttpTransport::SendMessageW(const char* body)
             m_response = new char[contentLength + 1]();
             DWORD total = 0;
             char piece[kPiece];
+            CSpeedFloor floor(kLowSpeedBytes, kLowSpeedWindow);
             for (;;) {
                 DWORD read = 0;
-                if (!InternetReadFile(m_request, piece, kPiece, &read) || read == 0)
+                if (!floor.BeforeRead(m_request) || !InternetReadFile(m_request, piece, kPiece, &read) || read == 0)
                     break;
+                floor.Received(read);
                 const DWORD keep = std::min(read, contentLength - total);
                 std::memcpy(m_response + total, piece, keep);
                 total += keep;

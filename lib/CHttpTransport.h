@@ -3,6 +3,8 @@
 // body. The caller brings the internet connection up first (CConnectionManager).
 // One thread at a time.
 
+#include "Url.h"
+
 #include "platform/Internet.h"
 
 class CHttpTransport {
@@ -12,7 +14,8 @@ public:
     CHttpTransport(const CHttpTransport&) = delete;
     CHttpTransport& operator=(const CHttpTransport&) = delete;
 
-    // Host (and port, when the URL names one) and path, each at most 256 characters.
+    // Scheme, host (and port, when the URL names one) and path, each at most 255
+    // characters. An https URL is sent over TLS with the certificate verified.
     void SetURL(const WCHAR* url);
     // Opens the session and the server connection; true when both are open.
     bool Connect();
@@ -32,8 +35,6 @@ private:
     HINTERNET m_root { nullptr };
     HINTERNET m_server { nullptr };
     HINTERNET m_request { nullptr };
-    WCHAR m_host[256] {};
-    WCHAR m_path[256] {};
-    WORD m_port { INTERNET_DEFAULT_HTTP_PORT };
+    CUrlParts m_url;
     char* m_response { nullptr };
 };

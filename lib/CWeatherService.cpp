@@ -44,9 +44,7 @@ int ToInt(const std::wstring& text)
 // A decimal number with a point, whatever the locale: "48.8566" -> 48.8566f; no number -> 0.
 float ToFloat(const std::wstring& text)
 {
-    std::string narrow;
-    for (wchar_t c : text)
-        narrow += char(c & 0xFF);
+    const std::string narrow = Device::ToUtf8(text);
     std::size_t i = narrow.find_first_not_of(" \t\r\n");
     if (i == std::string::npos)
         return 0;
@@ -68,12 +66,19 @@ std::string Fixed2(float value)
 
 CWeatherService::CWeatherService()
     : m_server(WeatherServer())
+    , m_job(WeatherThreadProc, CancelTransfer, this)
 {
+    m_transfer.SetSizeCap(kAnswerCap);
 }
 
 CWeatherService::~CWeatherService()
 {
     Stop();
+}
+
+void CWeatherService::CancelTransfer(void* self)
+{
+    static_cast<CWeatherService*>(self)->m_transfer.Cancel();
 }
 
 void CWeatherService::SetServer(const std::wstring& base)
@@ -90,38 +95,14 @@ bool CWeatherService::Start(HWND window, float latitude, float longitude)
 {
     if (IsRunning())
         return false;
-    if (m_thread) {
-        CloseHandle(m_thread);
-        m_thread = nullptr;
-    }
-    m_window = window;
     m_latitude = latitude;
     m_longitude = longitude;
-    m_stop = false;
-    m_thread = CreateThread(nullptr, 0, WeatherThreadProc, this, 0, nullptr);
-    return m_thread != nullptr;
-}
-
-bool CWeatherService::IsRunning() const
-{
-    DWORD code = 0;
-    return m_thread && GetExitCodeThread(m_thread, &code) && code == STILL_ACTIVE;
+    return m_job.Start(window);
 }
 
 void CWeatherService::Stop()
 {
-    m_stop = true;
-    m_transfer.Cancel();
-    if (m_thread) {
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        m_thread = nullptr;
-    }
-}
-
-LRESULT CWeatherService::Notify(UINT message, WPARAM wParam)
-{
-    return m_window ? SendMessageW(m_window, message, wParam, 0) : 0;
+    m_job.Stop();
 }
 
 DWORD CWeatherService::WeatherThreadProc(void* self)
@@ -132,7 +113,7 @@ DWORD CWeatherService::WeatherThreadProc(void* self)
         me->Notify(WM_DL_NOCONNECTION);
         return 0;
     }
-    if (!me->m_stop)
+    if (!me->Stopping())
         me->Fetch();
     connection->DisconnectInternetConnection();
     return 0;
@@ -152,20 +133,21 @@ void CWeatherService::Fetch()
     CConnectionManager* manager = CSingleton<CConnectionManager>::InstancePtr();
     if (!m_transfer.SetSource(url.c_str())
         || !m_transfer.ConnectToSource(manager ? static_cast<void*>(*manager) : nullptr)) {
-        if (!m_stop)
+        if (!Stopping())
             Notify(WM_DL_NOCONNECTION);
         return;
     }
     Notify(WM_DL_PROGRESS, 2);
-    if (m_stop)
+    if (Stopping())
         return;
-    std::wstring answer;
+    // The UTF-8 bytes go to the parser as they came: no wide copy of the whole answer.
+    std::string answer;
     if (!m_transfer.DownloadToBuffer(answer)) {
-        if (!m_stop)
+        if (!Stopping())
             Notify(WM_DL_FAILED);
         return;
     }
-    if (m_stop)
+    if (Stopping())
         return;
     Notify(WM_DL_PROGRESS, 3);
     if (!document.LoadXML(answer)) {

@@ -1,34 +1,38 @@
 #pragma once
 // Fetches the current weather and a short forecast for a position from the weather web
-// service (an XML answer), fills a CWeatherReport, and reports to a window with the
-// WM_DL_* messages (DownloadMessages.h). One object serves one fetch.
+// service (an XML answer of at most kAnswerCap bytes), fills a CWeatherReport, and reports
+// to a window with the WM_DL_* messages (DownloadMessages.h). One object serves one fetch.
 //
 // The window thread calls Start, Stop, GetWeatherReport (after WM_DL_COMPLETE was
 // handled) and the destructor.
 
 #include "CDownloadFile.h"
+#include "CJobThread.h"
 #include "CWeatherReport.h"
 
 #include "platform/Windows.h"
 
-#include <atomic>
 #include <string>
 
 class CXMLDOM;
 
 class CWeatherService {
 public:
+    // A real answer is a few kilobytes; a larger one fails the fetch.
+    static constexpr unsigned long kAnswerCap = 1ul << 20;
+
     CWeatherService();
-    ~CWeatherService(); // Stop
+    ~CWeatherService(); // Stop and join
     CWeatherService(const CWeatherService&) = delete;
     CWeatherService& operator=(const CWeatherService&) = delete;
 
     // Starts the fetch thread for the position; false when it cannot start.
     bool Start(HWND window, float latitude, float longitude);
-    // Cancels the transfer and joins the fetch thread, handling its sent messages meanwhile.
+    // Cancels the transfer and joins the fetch thread, handling its sent messages meanwhile;
+    // from inside the handler of one of them it only signals (see CJobThread).
     void Stop();
     CWeatherReport& GetWeatherReport() { return m_report; }
-    bool IsRunning() const;
+    bool IsRunning() const { return m_job.IsRunning(); }
 
     // Fills the report from an answer; elements not found keep their values.
     void ParseWeatherXML(CXMLDOM& document);
@@ -43,15 +47,15 @@ public:
 
 private:
     static DWORD WeatherThreadProc(void* self);
+    static void CancelTransfer(void* self);
     void Fetch();
-    LRESULT Notify(UINT message, WPARAM wParam = 0);
+    LRESULT Notify(UINT message, WPARAM wParam = 0) { return m_job.Notify(message, wParam); }
+    bool Stopping() const { return m_job.Stopping(); }
 
-    HANDLE m_thread { nullptr };
     CWeatherReport m_report;
     float m_latitude { 0 };
     float m_longitude { 0 };
-    HWND m_window { nullptr };
     std::wstring m_server;
     CDownloadFile m_transfer;
-    std::atomic<bool> m_stop { false };
+    CJobThread m_job; // last: joined before the members it uses go
 };

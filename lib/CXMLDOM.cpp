@@ -13,6 +13,12 @@ bool CXMLDOM::LoadXML(const std::wstring& text)
     return m_document && XmlLoadXml(m_document.get(), text.c_str(), &loaded) == S_OK && loaded;
 }
 
+bool CXMLDOM::LoadXML(std::string_view utf8)
+{
+    BOOL loaded = FALSE;
+    return m_document && XmlLoadXmlUtf8(m_document.get(), utf8.data(), utf8.size(), &loaded) == S_OK && loaded;
+}
+
 CXmlNode CXMLDOM::SelectSingleNode(XMLNODE node, const wchar_t* query)
 {
     XMLNODE found = nullptr;

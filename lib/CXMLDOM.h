@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct XmlNodeRelease {
     void operator()(XMLNODE node) const { XmlRelease(node); }
@@ -21,6 +22,8 @@ public:
     bool Created() const { return m_document != nullptr; }
     // True when the text is a well-formed document.
     bool LoadXML(const std::wstring& text);
+    // The same from UTF-8 bytes, as they came from the network.
+    bool LoadXML(std::string_view utf8);
     XMLNODE Document() const { return m_document.get(); }
 
     // The first node `query` selects below `node`; null when none.

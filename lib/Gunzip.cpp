@@ -24,7 +24,7 @@ bool HasGzipHeader(const std::string& path)
     return ok;
 }
 
-bool Unpack(const std::string& source, HANDLE out)
+bool Unpack(const std::string& source, HANDLE out, std::uint64_t limit, const std::atomic<bool>* stop)
 {
     if (!HasGzipHeader(source))
         return false;
@@ -33,7 +33,12 @@ bool Unpack(const std::string& source, HANDLE out)
         return false;
     char block[kBlock];
     bool ok = true;
+    std::uint64_t total = 0;
     for (;;) {
+        if (stop && *stop) {
+            ok = false;
+            break;
+        }
         const int read = gzread(in, block, kBlock);
         if (read < 0) {
             ok = false;
@@ -41,6 +46,11 @@ bool Unpack(const std::string& source, HANDLE out)
         }
         if (read == 0)
             break;
+        total += unsigned(read);
+        if (total > limit) {
+            ok = false;
+            break;
+        }
         DWORD written = 0;
         if (!WriteFile(out, block, DWORD(read), &written, nullptr) || written != DWORD(read)) {
             ok = false;
@@ -56,12 +66,13 @@ bool Unpack(const std::string& source, HANDLE out)
 
 }
 
-bool GunzipFile(const std::wstring& source, const std::wstring& target)
+bool GunzipFile(const std::wstring& source, const std::wstring& target, std::uint64_t limit,
+                const std::atomic<bool>* stop)
 {
     HANDLE out = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE)
         return false;
-    bool ok = Unpack(Device::ToUtf8(source), out);
+    bool ok = Unpack(Device::ToUtf8(source), out, limit, stop);
     ok = FlushFileBuffers(out) && ok;
     CloseHandle(out);
     if (!ok)

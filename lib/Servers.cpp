@@ -16,7 +16,7 @@ std::wstring Setting(const wchar_t* name, const wchar_t* fallback)
 
 std::wstring ServerBase(const std::wstring& value)
 {
-    std::wstring base = value.find(L"://") == std::wstring::npos ? L"http://" + value : value;
+    std::wstring base = value.find(L"://") == std::wstring::npos ? L"https://" + value : value;
     while (!base.empty() && base.back() == L'/')
         base.pop_back();
     return base;
@@ -24,15 +24,15 @@ std::wstring ServerBase(const std::wstring& value)
 
 std::wstring UpdateServer()
 {
-    return Setting(L"UpdateServer", L"http://update.quillfern.example");
+    return Setting(L"UpdateServer", L"https://update.quillfern.example");
 }
 
 std::wstring UpdateServer2()
 {
-    return Setting(L"UpdateServer2", L"http://update2.quillfern.example");
+    return Setting(L"UpdateServer2", L"https://update2.quillfern.example");
 }
 
 std::wstring WeatherServer()
 {
-    return Setting(L"WeatherServer", L"http://weather.quillfern.example");
+    return Setting(L"WeatherServer", L"https://weather.quillfern.example");
 }

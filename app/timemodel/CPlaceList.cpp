@@ -305,6 +305,10 @@ void CPlaceList::LoadPlaces()
             } else {
                 auto city = std::make_unique<CCityPlace>();
                 city->kind = buffer.read_uchar();
+                // A kind this program does not know has a record of unknown length: it and
+                // what follows are refused, never read as some other place.
+                if (city->kind != CCityPlace::eUserCity && city->kind != CCityPlace::eDatabaseCity)
+                    break;
                 city->countryIndex = buffer.read_ushort();
                 city->cityRef = buffer.read_ushort();
                 if (city->kind == CCityPlace::eUserCity) {

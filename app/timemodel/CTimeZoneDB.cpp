@@ -26,9 +26,8 @@ bool ReadScrambledBlob(CMemBuffer& cursor, CMemBuffer& out)
 }
 
 // Loads a whole-file-scrambled file and unscrambles it.
-bool LoadScrambled(const wchar_t* relative, CMemBuffer& buffer)
+bool LoadScrambled(const std::wstring& path, CMemBuffer& buffer)
 {
-    const std::wstring path = Device::ProgramPath(relative);
     if (path.empty() || !buffer.load_buffer(path.c_str()))
         return false;
     buffer.XOR(buffer.bufferSize());
@@ -67,9 +66,26 @@ void CTimeZoneDB::Unload()
 
 bool CTimeZoneDB::Load()
 {
-    Unload();
+    const std::wstring cities = Device::ProgramPath(kCityFile);
+    if (cities.empty()) { // a program folder too deep for the path limit
+        Unload();
+        return false;
+    }
+    return Load(cities, Device::ProgramPath(kZoneFile), Device::ProgramPath(kRulesFile));
+}
 
-    const std::wstring path = Device::ProgramPath(kCityFile);
+bool CTimeZoneDB::Load(const std::wstring& cityFile, const std::wstring& zoneFile, const std::wstring& rulesFile)
+{
+    Unload();
+    if (!cityFile.empty() && !MapCities(cityFile))
+        return false;
+    LoadRules(rulesFile);
+    LoadZones(zoneFile);
+    return true;
+}
+
+bool CTimeZoneDB::MapCities(const std::wstring& path)
+{
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -90,8 +106,6 @@ bool CTimeZoneDB::Load()
         Unload();
         return false;
     }
-    LoadRules();
-    LoadZones();
     return true;
 }
 
@@ -114,10 +128,10 @@ bool CTimeZoneDB::ReadIndexTables()
     return !m_cursor.overrun();
 }
 
-void CTimeZoneDB::LoadRules()
+void CTimeZoneDB::LoadRules(const std::wstring& path)
 {
     CMemBuffer buffer;
-    if (!LoadScrambled(kRulesFile, buffer))
+    if (!LoadScrambled(path, buffer))
         return;
     const DWORD count = buffer.read_uint();
     m_rules.reserve(SaneReserve(count, buffer, 6));
@@ -141,10 +155,10 @@ void CTimeZoneDB::LoadRules()
     }
 }
 
-void CTimeZoneDB::LoadZones()
+void CTimeZoneDB::LoadZones(const std::wstring& path)
 {
     CMemBuffer buffer;
-    if (!LoadScrambled(kZoneFile, buffer))
+    if (!LoadScrambled(path, buffer))
         return;
     const DWORD count = buffer.read_uint();
     m_zones.reserve(SaneReserve(count, buffer, 5));

@@ -37,6 +37,9 @@ public:
     // shorter than its own index tables; the database is then empty. A missing zone or
     // rules file leaves those lists empty and still returns true.
     bool Load();
+    // The same from the files at these full paths (e.g. a downloaded set before it is
+    // installed); an empty path leaves that part empty and is no failure.
+    bool Load(const std::wstring& cityFile, const std::wstring& zoneFile, const std::wstring& rulesFile);
 
     unsigned CountryCount() const { return unsigned(m_countries.size()); }
     // Empty for an index at or above CountryCount().
@@ -82,9 +85,10 @@ private:
     };
 
     void Unload();
+    bool MapCities(const std::wstring& path);
     bool ReadIndexTables();
-    void LoadRules();
-    void LoadZones();
+    void LoadRules(const std::wstring& path);
+    void LoadZones(const std::wstring& path);
     // Skips one city record; false when it was cut by the end of the file.
     bool SkipCity();
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -176,6 +177,22 @@ DWORD GetFileAttributesW(const WCHAR* path)
     if (native.empty() || ::stat(native.c_str(), &info) != 0)
         return INVALID_FILE_ATTRIBUTES;
     return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL GetDiskFreeSpaceExW(const WCHAR* folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total,
+                         ULARGE_INTEGER* totalFree)
+{
+    struct statvfs info {};
+    const std::string native = NativePath(folder);
+    if (native.empty() || ::statvfs(native.c_str(), &info) != 0)
+        return FALSE;
+    if (freeToCaller)
+        freeToCaller->QuadPart = std::uint64_t(info.f_bavail) * info.f_frsize;
+    if (total)
+        total->QuadPart = std::uint64_t(info.f_blocks) * info.f_frsize;
+    if (totalFree)
+        totalFree->QuadPart = std::uint64_t(info.f_bfree) * info.f_frsize;
+    return TRUE;
 }
 
 BOOL CreateDirectoryW(const WCHAR* path, void*)

@@ -17,21 +17,58 @@ namespace Device {
 
 namespace {
 
+// The largest picture read (the day map is 2048 x 1024): a header naming more is refused
+// before anything is reserved for it.
+constexpr int kMaxPictureSide = 4096;
+// The largest picture written (screens, review sheets).
 constexpr int kMaxSide = 8192;
 
-bool SizeAllowed(long long width, long long height)
+bool SizeAllowed(long long width, long long height, int limit = kMaxSide)
 {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+    return width > 0 && height > 0 && width <= limit && height <= limit;
+}
+
+bool PictureSizeAllowed(long long width, long long height)
+{
+    return SizeAllowed(width, height, kMaxPictureSide);
+}
+
+std::uint32_t BigEndian32(const BYTE* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// libpng reserves what a chunk's length says before it reads the chunk: a few hundred bytes
+// naming a 1.7 GB text chunk cost 1.7 GB. The picture is all in memory, so a chunk that
+// claims more than is left marks a damaged file. A picture cut short at its end marker
+// passes on to libpng, which accepts it.
+bool PngChunksFit(const BYTE* data, std::size_t size)
+{
+    std::size_t at = 8; // after the signature
+    while (size - at >= 8) {
+        const std::uint32_t length = BigEndian32(data + at);
+        if (length > 0x7FFFFFFFu || length > size - at - 8)
+            return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 8 + std::size_t(length);
+        if (size - at < 4)
+            return true; // cut in the check sum: libpng tells
+        at += 4;
+    }
+    return true;
 }
 
 // Straight BGRA rows → the picture.
 bool DecodePng(const BYTE* data, std::size_t size, int* width, int* height, std::vector<BYTE>* bgra)
 {
+    if (!PngChunksFit(data, size))
+        return false;
     png_image image {};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size))
         return false;
-    if (!SizeAllowed(image.width, image.height)) {
+    if (!PictureSizeAllowed(image.width, image.height)) {
         png_image_free(&image);
         return false;
     }
@@ -53,7 +90,7 @@ bool DecodeJpeg(const BYTE* data, std::size_t size, int* width, int* height, std
         return false;
     int w = 0, h = 0, subsampling = 0, colourspace = 0;
     bool ok = tjDecompressHeader3(decoder, data, static_cast<unsigned long>(size), &w, &h, &subsampling, &colourspace) == 0
-        && SizeAllowed(w, h);
+        && PictureSizeAllowed(w, h);
     if (ok) {
         bgra->resize(std::size_t(w) * std::size_t(h) * 4);
         ok = tjDecompress2(decoder, data, static_cast<unsigned long>(size), bgra->data(), w, 0, h, TJPF_BGRA, 0) == 0;
@@ -79,6 +116,51 @@ int ReadGif(GifFileType* gif, GifByteType* out, int wanted)
     return int(n);
 }
 
+// The first frame's indexes, row by row, and the control block before it. Reads record by
+// record, so the screen's and the frame's sizes are checked before any pixel memory is
+// reserved (giflib's slurp reserves what a 26-byte header asks: gigabytes).
+bool ReadFirstFrame(GifFileType* gif, std::vector<GifPixelType>& raster, GraphicsControlBlock& control)
+{
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+            return false;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+                return false;
+            if (code == GRAPHICS_EXT_FUNC_CODE && block)
+                DGifExtensionToGCB(block[0], block + 1, &control);
+            while (block) {
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                    return false;
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE)
+            return false; // the end, or a record of no known kind, before any frame
+        if (DGifGetImageDesc(gif) == GIF_ERROR)
+            return false;
+        const GifImageDesc& d = gif->Image;
+        if (!PictureSizeAllowed(d.Width, d.Height))
+            return false;
+        raster.assign(std::size_t(d.Width) * std::size_t(d.Height), 0);
+        // Interlaced rows come in four passes: every 8th from 0, every 8th from 4, every
+        // 4th from 2, every 2nd from 1.
+        const int starts[] = { 0, 4, 2, 1 };
+        const int steps[] = { 8, 8, 4, 2 };
+        for (int pass = 0; pass < (d.Interlace ? 4 : 1); ++pass) {
+            const int step = d.Interlace ? steps[pass] : 1;
+            for (int y = d.Interlace ? starts[pass] : 0; y < d.Height; y += step) {
+                if (DGifGetLine(gif, &raster[std::size_t(y) * std::size_t(d.Width)], d.Width) == GIF_ERROR)
+                    return false;
+            }
+        }
+        return true;
+    }
+}
+
 bool DecodeGif(const BYTE* data, std::size_t size, int* width, int* height, std::vector<BYTE>* bgra)
 {
     GifSource source { data, size, 0 };
@@ -86,21 +168,20 @@ bool DecodeGif(const BYTE* data, std::size_t size, int* width, int* height, std:
     GifFileType* gif = DGifOpen(&source, ReadGif, &error);
     if (!gif)
         return false;
-    bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0 && SizeAllowed(gif->SWidth, gif->SHeight);
+    std::vector<GifPixelType> raster;
+    GraphicsControlBlock control {};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    bool ok = PictureSizeAllowed(gif->SWidth, gif->SHeight) && ReadFirstFrame(gif, raster, control);
     if (ok) {
-        const SavedImage& frame = gif->SavedImages[0];
-        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-        GraphicsControlBlock control {};
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        DGifSavedExtensionToGCB(gif, 0, &control);
+        const GifImageDesc& d = gif->Image;
+        const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
         const int w = gif->SWidth, h = gif->SHeight;
         bgra->assign(std::size_t(w) * std::size_t(h) * 4, 0); // uncovered pixels: transparent
-        const GifImageDesc& d = frame.ImageDesc;
         ok = map != nullptr;
         for (int y = 0; ok && y < d.Height; ++y) {
             for (int x = 0; x < d.Width; ++x) {
-                const int px = d.Left + x, py = d.Top + y;
-                const int index = frame.RasterBits[std::size_t(y) * std::size_t(d.Width) + std::size_t(x)];
+                const long long px = (long long)d.Left + x, py = (long long)d.Top + y;
+                const int index = raster[std::size_t(y) * std::size_t(d.Width) + std::size_t(x)];
                 if (px >= w || py >= h || index == control.TransparentColor || index >= map->ColorCount)
                     continue;
                 BYTE* p = bgra->data() + (std::size_t(py) * std::size_t(w) + std::size_t(px)) * 4;

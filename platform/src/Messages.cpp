@@ -35,6 +35,8 @@ struct QueueOwner {
 };
 
 thread_local QueueOwner t_queueOwner;
+// How many handlers of messages sent by other threads the thread is inside.
+thread_local int t_handlingSent = 0;
 
 bool InRange(UINT message, UINT first, UINT last)
 {
@@ -157,7 +159,9 @@ bool HandleIncomingSent()
             sent = queue.sent.front();
             queue.sent.pop_front();
         }
+        ++t_handlingSent;
         const LRESULT result = CallWindow(sent->window, sent->message, sent->wParam, sent->lParam);
+        --t_handlingSent;
         std::lock_guard lock(SyncLock());
         sent->result = result;
         sent->done = true;
@@ -209,6 +213,11 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         SyncSignal().wait(lock);
     }
     return sent->result;
+}
+
+BOOL InSendMessage()
+{
+    return t_handlingSent > 0 ? TRUE : FALSE;
 }
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "platform/Windows.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -42,10 +43,39 @@ struct Value {
 };
 
 struct Node {
+    Node() = default;
+    explicit Node(int level) : depth(level) {}
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
     std::map<std::wstring, std::shared_ptr<Node>, CaseLess> keys;
     std::map<std::wstring, Value, CaseLess> values;
+    int depth { 0 }; // a root is 0, its keys 1, ...
     bool deleted { false };
 };
+
+// Far deeper than any real key; a file nesting deeper is a damaged one.
+constexpr int kMaxDepth = 64;
+
+// A tree is let go level by level, not by recursion: no depth can run out the stack.
+Node::~Node()
+{
+    std::vector<std::shared_ptr<Node>> pending;
+    for (auto& [name, child] : keys)
+        pending.push_back(std::move(child));
+    keys.clear();
+    while (!pending.empty()) {
+        std::shared_ptr<Node> node = std::move(pending.back());
+        pending.pop_back();
+        // A key an open handle still holds keeps its subtree for that handle.
+        if (node.use_count() == 1) {
+            for (auto& [name, child] : node->keys)
+                pending.push_back(std::move(child));
+            node->keys.clear();
+        }
+    }
+}
 
 const wchar_t* const kRootNames[] = { L"HKEY_CLASSES_ROOT", L"HKEY_CURRENT_USER", L"HKEY_LOCAL_MACHINE" };
 constexpr char kHeader[] = "HORAVISTA-REGISTRY 1";
@@ -122,10 +152,17 @@ std::string Escape(const std::string& text)
     return out;
 }
 
+bool HasStoredValues(const Node& node)
+{
+    return std::any_of(node.values.begin(), node.values.end(), [](const auto& v) { return !v.second.isVolatile; });
+}
+
 void WriteNode(std::ostream& out, const std::wstring& path, const Node& node)
 {
-    // Every key is written, so empty keys survive a reload.
-    out << '[' << Device::ToUtf8(path) << "]\n";
+    // Each key once: a section for a key with values or without subkeys (so empty keys
+    // survive a reload); a key that only leads to others is made again by their sections.
+    if (HasStoredValues(node) || node.keys.empty())
+        out << '[' << Device::ToUtf8(path) << "]\n";
     for (const auto& [name, value] : node.values) {
         if (value.isVolatile)
             continue;
@@ -228,15 +265,18 @@ bool ParseValue(const std::string& line, std::wstring& name, Value& value)
     return true;
 }
 
-// Finds or makes the key at `parts` below `node`.
+// Finds or makes the key at `parts` below `node`; null when it is not there, or would lie
+// deeper than kMaxDepth.
 std::shared_ptr<Node> Descend(std::shared_ptr<Node> node, const std::vector<std::wstring>& parts, bool create, bool* created = nullptr)
 {
+    if (create && std::size_t(node->depth) + parts.size() > std::size_t(kMaxDepth))
+        return nullptr;
     for (const std::wstring& part : parts) {
         auto it = node->keys.find(part);
         if (it == node->keys.end()) {
             if (!create)
                 return nullptr;
-            it = node->keys.emplace(part, std::make_shared<Node>()).first;
+            it = node->keys.emplace(part, std::make_shared<Node>(node->depth + 1)).first;
             if (created)
                 *created = true;
         }
@@ -381,11 +421,16 @@ std::shared_ptr<Node> Resolve(Registry& registry, HKEY key, LONG& error)
     return key->node;
 }
 
-void MarkDeleted(Node& node)
+void MarkDeleted(Node& top)
 {
-    node.deleted = true;
-    for (auto& [name, child] : node.keys)
-        MarkDeleted(*child);
+    std::vector<Node*> pending { &top };
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        node->deleted = true;
+        for (auto& [name, child] : node->keys)
+            pending.push_back(child.get());
+    }
 }
 
 // Runs `body(registry, node)` on the key's node under the lock; the handle's error when it
@@ -422,6 +467,8 @@ LONG RegCreateKeyExW(HKEY key, const WCHAR* subKey, DWORD, WCHAR*, DWORD, DWORD,
     return OnKey(key, [&](Registry& registry, std::shared_ptr<Node> node) {
         bool created = false;
         node = Descend(node, SplitPath(subKey), true, &created);
+        if (!node)
+            return ERROR_INVALID_PARAMETER; // too deep
         if (created)
             Save(registry);
         if (disposition)
@@ -534,6 +581,8 @@ HRESULT RegistryNotifyWindow(HKEY root, const WCHAR* subKey, const WCHAR* valueN
     if (!node)
         return E_INVALIDARG;
     node = Descend(node, SplitPath(subKey), true);
+    if (!node)
+        return E_INVALIDARG;
     auto watcher = std::make_shared<Watcher>(Watcher { node, valueName ? valueName : L"", window, message, id });
     registry.watchers.push_back(watcher);
     *notify = reinterpret_cast<HREGNOTIFY>(watcher.get());

@@ -39,14 +39,44 @@ bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-void CollectText(const pugi::xml_node& node, std::string& out)
+bool IsText(const pugi::xml_node& node)
 {
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
-        out += node.value();
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// In document order, without recursion: an answer may nest elements 100 000 deep.
+void CollectText(const pugi::xml_node& top, std::string& out)
+{
+    if (IsText(top)) {
+        out += top.value();
         return;
     }
-    for (const pugi::xml_node& child : node.children())
-        CollectText(child, out);
+    pugi::xml_node node = top.first_child();
+    while (node) {
+        if (IsText(node))
+            out += node.value();
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != top && !node.next_sibling())
+            node = node.parent();
+        if (!node || node == top)
+            break;
+        node = node.next_sibling();
+    }
+}
+
+HRESULT LoadUtf8(XMLNODE document, const char* text, std::size_t size, BOOL* loaded)
+{
+    const pugi::xml_parse_result result
+        = document->document->load_buffer(text, size, pugi::parse_default, pugi::encoding_utf8);
+    if (!result) {
+        document->document->reset();
+        return S_FALSE;
+    }
+    *loaded = TRUE;
+    return S_OK;
 }
 
 }
@@ -69,15 +99,16 @@ HRESULT XmlLoadXml(XMLNODE document, const WCHAR* text, BOOL* loaded)
     *loaded = FALSE;
     return Guard([&] {
         const std::string utf8 = Device::ToUtf8(text);
-        const pugi::xml_parse_result result
-            = document->document->load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
-        if (!result) {
-            document->document->reset();
-            return S_FALSE;
-        }
-        *loaded = TRUE;
-        return S_OK;
+        return LoadUtf8(document, utf8.data(), utf8.size(), loaded);
     });
+}
+
+HRESULT XmlLoadXmlUtf8(XMLNODE document, const char* text, std::size_t size, BOOL* loaded)
+{
+    if (!document || (!text && size) || !loaded || document->node != *document->document)
+        return E_POINTER;
+    *loaded = FALSE;
+    return Guard([&] { return LoadUtf8(document, text ? text : "", size, loaded); });
 }
 
 HRESULT XmlSelectSingleNode(XMLNODE node, const WCHAR* query, XMLNODE* found)

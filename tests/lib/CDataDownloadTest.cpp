@@ -3,6 +3,7 @@
 #include "Gzip.h"
 #include "NotifyRecorder.h"
 #include "Servers.h"
+#include "Watchdog.h"
 
 #include "platform/Registry.h"
 
@@ -18,6 +19,9 @@
 #include <filesystem>
 #include <map>
 #include <thread>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,37 +53,55 @@ VersionFile ReadVersion(const std::string& bytes)
     return version;
 }
 
-// Aborts the suite when a call that must end does not (a deadlock would hang CI).
-class Watchdog {
-public:
-    explicit Watchdog(seconds limit)
-        : m_thread([this, limit] {
-            std::unique_lock lock(m_lock);
-            if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
-                std::fprintf(stderr, "watchdog: a call did not end\n");
-                std::abort();
-            }
-        })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(m_lock);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_done;
-    bool m_finished { false };
-    std::thread m_thread;
-};
-
 const VersionFile kLocal { "5.0.1", 50.1f, 7.0f };
+
+// A rates file of `count` currencies, the first the base, as the rates reader wants it.
+std::string Rates(unsigned count, unsigned base = 0)
+{
+    CMemBuffer buffer;
+    buffer.write_uint(count);
+    buffer.write_uint(base);
+    for (unsigned i = 0; i < count; ++i) {
+        buffer.write_string(("C" + std::to_string(i)).c_str());
+        buffer.write_string("Currency");
+        buffer.write_uint(0xD53E8000u);
+        buffer.write_uint(0x019DB1DEu);
+        buffer.write_int(int(300 + i));
+        buffer.write_float(1.0f + float(i));
+    }
+    return std::string(reinterpret_cast<const char*>(buffer.dataPtr()), buffer.currPosition());
+}
+
+// Stands in for the time model's reader: a set whose files all start with "new" is good.
+bool StubCheck(const std::wstring& cities, const std::wstring& zones, const std::wstring& rules)
+{
+    for (const std::wstring* path : { &cities, &zones, &rules }) {
+        if (path->empty())
+            continue;
+        CMemBuffer buffer;
+        if (!buffer.load_buffer(path->c_str()) || buffer.bufferSize() < 3
+            || std::string(reinterpret_cast<const char*>(buffer.dataPtr()), 3) != "new")
+            return false;
+    }
+    return true;
+}
+
+// Runs one job to its end with `notes` recording, against `primary` then `secondary`, and
+// returns its mask. Without `withCheck` no time-zone reader is set.
+int RunJob(NotifyRecorder& notes, int mode, const std::wstring& primary, const std::wstring& secondary,
+           bool withCheck = true)
+{
+    CDataDownload job;
+    if (withCheck)
+        job.SetZoneDataCheck(StubCheck);
+    job.SetServers(primary, secondary);
+    job.SetTimeouts({ 5000, 5000 });
+    job.SetMode(CDataDownload::eMode(mode));
+    EXPECT_TRUE(job.Start(notes.Window()));
+    notes.PumpWhile([&] { return job.IsRunning(); });
+    job.Stop();
+    return job.DataDownloaded();
+}
 
 struct DataDownloadTest : ::testing::Test {
     TempFolder folder;
@@ -101,7 +123,7 @@ struct DataDownloadTest : ::testing::Test {
             { "/horavista/TimezoneDB50_Z.zip", Gzip("new zones") },
             { "/horavista/TimezoneDB50_C.zip", Gzip("new cities") },
             { "/horavista/daylightRules50.zip", Gzip("new rules") },
-            { "/horavista/Currency.zip", Gzip("new rates") },
+            { "/horavista/Currency.zip", Gzip(Rates(2)) },
         };
     }
 
@@ -124,14 +146,8 @@ struct DataDownloadTest : ::testing::Test {
     // Runs one job to its end; the primary server is the loopback one unless given.
     void Run(int mode, std::wstring primary = {}, std::wstring secondary = {})
     {
-        CDataDownload job;
-        job.SetServers(primary.empty() ? server.Base() : primary, secondary.empty() ? server.Base() : secondary);
-        job.SetTimeouts({ 5000, 5000 });
-        job.SetMode(CDataDownload::eMode(mode));
-        ASSERT_TRUE(job.Start(recorder.Window()));
-        recorder.PumpWhile([&] { return job.IsRunning(); });
-        job.Stop();
-        mask = job.DataDownloaded();
+        mask = RunJob(recorder, mode, primary.empty() ? server.Base() : primary,
+                      secondary.empty() ? server.Base() : secondary);
     }
 
     std::string Installed(const char* name) const { return folder.ReadFile(std::string("data/") + name); }
@@ -238,14 +254,8 @@ TEST_F(DataDownloadTest, ACorruptDownloadNeverReplacesGoodData)
         corrupt.ServeFiles(set);
         corrupt.Start();
         NotifyRecorder notes;
-        CDataDownload job;
-        job.SetServers(corrupt.Base(), corrupt.Base());
-        job.SetMode(CDataDownload::eData);
-        ASSERT_TRUE(job.Start(notes.Window()));
-        notes.PumpWhile([&] { return job.IsRunning(); });
-        job.Stop();
+        EXPECT_EQ(RunJob(notes, CDataDownload::eData, corrupt.Base(), corrupt.Base()), 0);
         EXPECT_EQ(notes.Story().substr(notes.Story().rfind(' ') + 1), "FAILED");
-        EXPECT_EQ(job.DataDownloaded(), 0);
         EXPECT_EQ(inner.ReadFile("data/TimezoneDB50_Z.dat"), "old zones");
         EXPECT_EQ(inner.ReadFile("data/TimezoneDB50_C.dat"), "old cities");
         EXPECT_EQ(ReadVersion(inner.ReadFile("data/version50.dat")).zone, kLocal.zone);
@@ -278,15 +288,11 @@ TEST_F(DataDownloadTest, CurrencyModeInstallsTheRatesAndAnUnknownModeFails)
     Run(CDataDownload::eCurrency);
     EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME FILEDONE COMPLETE");
     EXPECT_EQ(recorder.Notices()[2].name, L"Currency.zip");
-    EXPECT_EQ(Installed("currency.dat"), "new rates");
+    EXPECT_EQ(Installed("currency.dat"), Rates(2));
     EXPECT_EQ(server.Requests("/horavista/version50.dat"), 0);
 
     NotifyRecorder other;
-    CDataDownload job;
-    job.SetServers(server.Base(), server.Base());
-    job.SetMode(CDataDownload::eMode(3));
-    ASSERT_TRUE(job.Start(other.Window()));
-    other.PumpWhile([&] { return job.IsRunning(); });
+    RunJob(other, 3, server.Base(), server.Base());
     EXPECT_EQ(other.Story(), "FAILED");
     EXPECT_EQ(server.Requests("/horavista/version50.dat"), 0);
 }
@@ -303,11 +309,7 @@ TEST_F(DataDownloadTest, TheSecondServerIsTriedExactlyOnce)
     EXPECT_EQ(Installed("TimezoneDB50_C.dat"), "new cities");
 
     NotifyRecorder other;
-    CDataDownload job;
-    job.SetServers(nowhere, nowhere);
-    job.SetMode(CDataDownload::eData);
-    ASSERT_TRUE(job.Start(other.Window()));
-    other.PumpWhile([&] { return job.IsRunning(); });
+    RunJob(other, CDataDownload::eData, nowhere, nowhere);
     EXPECT_EQ(other.Story(), "NOCONNECTION FAILED");
 }
 
@@ -340,12 +342,8 @@ TEST_F(DataDownloadTest, AMissingVersionFileIsInstalledOnlyAfterEverySetArrived)
     failing.ServeFiles(set);
     failing.Start();
     NotifyRecorder notes;
-    CDataDownload job;
-    job.SetServers(failing.Base(), failing.Base());
-    job.SetMode(CDataDownload::eData);
-    ASSERT_TRUE(job.Start(notes.Window()));
-    notes.PumpWhile([&] { return job.IsRunning(); });
-    EXPECT_EQ(job.DataDownloaded(), int(CDataDownload::kZoneData | CDataDownload::kNewRelease));
+    EXPECT_EQ(RunJob(notes, CDataDownload::eData, failing.Base(), failing.Base()),
+              int(CDataDownload::kZoneData | CDataDownload::kNewRelease));
     EXPECT_EQ(notes.Story().substr(notes.Story().rfind(' ') + 1), "FAILED");
     EXPECT_FALSE(std::filesystem::exists(second.Data("version50.dat")));
 }
@@ -364,6 +362,7 @@ TEST_F(DataDownloadTest, StopEndsAJobBlockedInATransfer)
     server.ServeFiles(files); // after the hanging file: the first handler that matches answers
     server.Start();
     auto job = std::make_unique<CDataDownload>();
+    job->SetZoneDataCheck(StubCheck);
     job->SetServers(server.Base(), server.Base());
     job->SetMode(CDataDownload::eData);
     long long stopMs = -1;
@@ -407,6 +406,198 @@ TEST_F(DataDownloadTest, StopOnTheWindowThreadHandlesTheJobsSentMessages)
     EXPECT_FALSE(recorder.Notices().empty()); // handled inside Stop's wait
 }
 
+TEST_F(DataDownloadTest, StopInsideANotificationHandlerOnlySignalsAndInstallsNothing)
+{
+    Serve(kLocal);
+    auto job = std::make_unique<CDataDownload>();
+    job->SetZoneDataCheck(StubCheck);
+    job->SetServers(server.Base(), server.Base());
+    job->SetMode(CDataDownload::eCurrency);
+    bool stopped = false;
+    // WM_DL_FILEDONE is sent: the job waits for this very handler, then would unpack.
+    recorder.onNotice = [&](UINT message) {
+        if (message == WM_DL_FILEDONE && !stopped) {
+            job->Stop();
+            stopped = true;
+        }
+    };
+    {
+        Watchdog watchdog(seconds(20));
+        ASSERT_TRUE(job->Start(recorder.Window()));
+        recorder.PumpWhile([&] { return job->IsRunning(); });
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(job->IsRunning());
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME FILEDONE FAILED");
+    EXPECT_EQ(Installed("currency.dat"), "old rates");
+    job.reset();
+    ExpectNoLeftovers();
+}
+
+TEST_F(DataDownloadTest, AGzipBombIsNotInstalled)
+{
+    // About 17 KB of gzip standing for a good rates file padded with 17 MiB of zeros, past
+    // the unpack limit (the rates reader alone would take it: it reads no further).
+    files["/horavista/Currency.zip"] = Gzip(Rates(2) + std::string(CDataDownload::kUnpackLimit + (1u << 20), '\0'));
+    Serve(kLocal);
+    Run(CDataDownload::eCurrency);
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME FILEDONE FAILED");
+    EXPECT_EQ(Installed("currency.dat"), "old rates");
+    ExpectNoLeftovers();
+}
+
+TEST_F(DataDownloadTest, RatesThatDoNotReadAreRefused)
+{
+    std::string cut = Rates(3);
+    cut.resize(cut.size() - 2);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } rows[] = {
+        { "empty", "" },
+        { "garbage", "\x7f garbage that is no rates file" },
+        { "no currency", Rates(0) },
+        { "cut record", cut },
+        { "base outside", Rates(2, 2) },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempFolder inner;
+        Force(1);
+        inner.WriteFile("data/currency.dat", "old rates");
+        LoopbackServer bad;
+        bad.ServeFiles({ { "/horavista/Currency.zip", Gzip(row.bytes) } });
+        bad.Start();
+        NotifyRecorder notes;
+        RunJob(notes, CDataDownload::eCurrency, bad.Base(), bad.Base());
+        EXPECT_EQ(notes.Story(), "CONNECTED SIZE NAME FILEDONE FAILED");
+        EXPECT_EQ(inner.ReadFile("data/currency.dat"), "old rates");
+        EXPECT_FALSE(std::filesystem::exists(inner.Data("currency.dat.new")));
+    }
+}
+
+TEST_F(DataDownloadTest, ARefusedSetKeepsItsNumberSoTheNextJobRepairsIt)
+{
+    // The server's pair unpacks, but the reader finds nothing in it (an empty database).
+    files["/horavista/TimezoneDB50_Z.zip"] = Gzip("");
+    files["/horavista/TimezoneDB50_C.zip"] = Gzip("garbage");
+    Serve({ kLocal.text, 51.0f, kLocal.rule });
+    Run(CDataDownload::eData);
+    EXPECT_EQ(recorder.Story().substr(recorder.Story().rfind(' ') + 1), "FAILED");
+    EXPECT_EQ(mask, 0);
+    EXPECT_EQ(Installed("TimezoneDB50_Z.dat"), "old zones");
+    EXPECT_EQ(Installed("TimezoneDB50_C.dat"), "old cities");
+    EXPECT_EQ(ReadVersion(Installed("version50.dat")).zone, kLocal.zone);
+    ExpectNoLeftovers();
+
+    // A good server later: the pair is still due and arrives.
+    LoopbackServer good;
+    std::map<std::string, std::string> set = files;
+    set["/horavista/TimezoneDB50_Z.zip"] = Gzip("new zones");
+    set["/horavista/TimezoneDB50_C.zip"] = Gzip("new cities");
+    good.ServeFiles(set);
+    good.Start();
+    Run(CDataDownload::eData, good.Base(), good.Base());
+    EXPECT_EQ(mask, CDataDownload::kZoneData);
+    EXPECT_EQ(Installed("TimezoneDB50_C.dat"), "new cities");
+    EXPECT_EQ(ReadVersion(Installed("version50.dat")).zone, 51.0f);
+}
+
+TEST_F(DataDownloadTest, WithoutAReaderNoTimeZoneDataIsInstalled)
+{
+    Serve({ kLocal.text, 51.0f, 7.5f });
+    EXPECT_EQ(RunJob(recorder, CDataDownload::eData, server.Base(), server.Base(), false), 0);
+    EXPECT_EQ(Installed("TimezoneDB50_Z.dat"), "old zones");
+    EXPECT_EQ(ReadVersion(Installed("version50.dat")).zone, kLocal.zone);
+}
+
+TEST_F(DataDownloadTest, ADamagedVersionFileIsRewrittenWhole)
+{
+    const std::string whole = VersionBytes(kLocal);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } rows[] = {
+        { "empty", "" },
+        { "text only", whole.substr(0, 1 + kLocal.text.size()) },
+        { "cut in a number", whole.substr(0, whole.size() - 2) },
+    };
+    const VersionFile remote { kLocal.text, 51.0f, 7.5f };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        folder.WriteFile("data/version50.dat", row.bytes);
+        folder.WriteFile("data/TimezoneDB50_Z.dat", "old zones");
+        LoopbackServer one;
+        std::map<std::string, std::string> set = files;
+        set["/horavista/version50.dat"] = VersionBytes(remote);
+        one.ServeFiles(set);
+        one.Start();
+        Run(CDataDownload::eData, one.Base(), one.Base());
+        EXPECT_EQ(mask, int(CDataDownload::kZoneData | CDataDownload::kRuleData | CDataDownload::kNewRelease));
+        EXPECT_EQ(Installed("version50.dat"), VersionBytes(remote));
+
+        // The next job finds everything current: only the version file is fetched.
+        NotifyRecorder notes;
+        EXPECT_EQ(RunJob(notes, CDataDownload::eData, one.Base(), one.Base()), 0);
+        EXPECT_EQ(notes.Story(), "CONNECTED SIZE NAME FILEDONE COMPLETE");
+    }
+}
+
+TEST_F(DataDownloadTest, ADamagedServerVersionFileInstallsNothing)
+{
+    files["/horavista/version50.dat"] = VersionBytes({ kLocal.text, 51.0f, 7.5f }).substr(0, 5);
+    server.ServeFiles(files);
+    server.Start();
+    Run(CDataDownload::eData);
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME FILEDONE FAILED");
+    EXPECT_EQ(server.Requests("/horavista/TimezoneDB50_Z.zip"), 0);
+    EXPECT_EQ(Installed("version50.dat"), VersionBytes(kLocal));
+}
+
+// The names of data/ that were moved away or deleted while the watch ran.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_FROM | IN_DELETE);
+    }
+    ~FolderWatch() { close(m_fd); }
+    std::vector<std::string> Gone()
+    {
+        std::vector<std::string> names;
+        alignas(inotify_event) char events[8192];
+        for (ssize_t n; (n = read(m_fd, events, sizeof events)) > 0;) {
+            for (char* at = events; at < events + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len)
+                    names.emplace_back(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int m_fd;
+};
+
+TEST_F(DataDownloadTest, InstallingRenamesOverTheOldFilesWithNoMomentWithoutThem)
+{
+    Serve({ kLocal.text, 51.0f, kLocal.rule });
+    FolderWatch watch(folder.Path() + "data");
+    Run(CDataDownload::eData);
+    ASSERT_EQ(mask, CDataDownload::kZoneData);
+    for (const std::string& name : watch.Gone()) {
+        EXPECT_NE(name, "TimezoneDB50_Z.dat");
+        EXPECT_NE(name, "TimezoneDB50_C.dat");
+        EXPECT_NE(name, "version50.dat");
+    }
+    EXPECT_EQ(Installed("TimezoneDB50_Z.dat"), "new zones");
+    EXPECT_EQ(Installed("TimezoneDB50_C.dat"), "new cities");
+    ExpectNoLeftovers();
+}
+
 }
 
 namespace {
@@ -424,15 +615,15 @@ void SetServer(const wchar_t* name, const std::wstring& value)
 TEST(Servers, BuiltInHostsGiveWayToTheRegistry)
 {
     TempFolder folder;
-    EXPECT_EQ(UpdateServer(), L"http://update.quillfern.example");
-    EXPECT_EQ(UpdateServer2(), L"http://update2.quillfern.example");
-    EXPECT_EQ(WeatherServer(), L"http://weather.quillfern.example");
-    SetServer(L"UpdateServer", L"127.0.0.1:8080");
-    SetServer(L"UpdateServer2", L"https://mirror.quillfern.example/");
+    EXPECT_EQ(UpdateServer(), L"https://update.quillfern.example");
+    EXPECT_EQ(UpdateServer2(), L"https://update2.quillfern.example");
+    EXPECT_EQ(WeatherServer(), L"https://weather.quillfern.example");
+    SetServer(L"UpdateServer", L"http://127.0.0.1:8080"); // a local server may be plain HTTP
+    SetServer(L"UpdateServer2", L"mirror.quillfern.example/");
     SetServer(L"WeatherServer", L"");
     EXPECT_EQ(UpdateServer(), L"http://127.0.0.1:8080");
     EXPECT_EQ(UpdateServer2(), L"https://mirror.quillfern.example");
-    EXPECT_EQ(WeatherServer(), L"http://weather.quillfern.example");
+    EXPECT_EQ(WeatherServer(), L"https://weather.quillfern.example");
 }
 
 TEST_F(DataDownloadTest, TheJobGoesWhereTheRegistrySays)
@@ -441,6 +632,7 @@ TEST_F(DataDownloadTest, TheJobGoesWhereTheRegistrySays)
     SetServer(L"UpdateServer", L"http://127.0.0.1:" + std::to_wstring(ClosedPort()));
     SetServer(L"UpdateServer2", server.Base());
     CDataDownload job;
+    job.SetZoneDataCheck(StubCheck);
     job.SetMode(CDataDownload::eData);
     ASSERT_TRUE(job.Start(recorder.Window()));
     recorder.PumpWhile([&] { return job.IsRunning(); });

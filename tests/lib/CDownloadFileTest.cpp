@@ -218,6 +218,69 @@ TEST_F(DownloadFileTest, HttpsToAPlainServerFailsTheHandshake)
     EXPECT_FALSE(transfer.ConnectToSource(nullptr));
 }
 
+TEST_F(DownloadFileTest, ATricklingServerFailsTheLowSpeedLimit)
+{
+    // One byte every 20 ms: 60 bytes in 1.2 s, far below 1 KB per 300 ms.
+    server.Http().Get("/trickle", [](const httplib::Request&, httplib::Response& r) {
+        r.set_chunked_content_provider("x/y", [](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= 60) {
+                sink.done();
+                return true;
+            }
+            std::this_thread::sleep_for(milliseconds(20));
+            return sink.write("t", 1);
+        });
+    });
+    server.Start();
+    for (const bool toFile : { true, false }) {
+        CDownloadFile transfer;
+        transfer.SetTimeouts({ 5000, 5000, 1024, 300 });
+        ASSERT_TRUE(transfer.SetSource(Url("/trickle").c_str()));
+        ASSERT_TRUE(transfer.ConnectToSource(nullptr));
+        std::string bytes;
+        const auto start = steady_clock::now();
+        EXPECT_FALSE(toFile ? transfer.DownloadToFile(Target().c_str()) : transfer.DownloadToBuffer(bytes)) << toFile;
+        EXPECT_LT(steady_clock::now() - start, milliseconds(1000)) << toFile;
+    }
+
+    // A body that keeps up with the limit arrives whole, however long it takes.
+    server.Http().Get("/steady", [](const httplib::Request&, httplib::Response& r) {
+        r.set_chunked_content_provider("x/y", [](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= 8 * 1500) {
+                sink.done();
+                return true;
+            }
+            std::this_thread::sleep_for(milliseconds(50));
+            return sink.write(Pattern(1500).data(), 1500);
+        });
+    });
+    CDownloadFile steady;
+    steady.SetTimeouts({ 5000, 5000, 1024, 300 });
+    ASSERT_TRUE(steady.SetSource(Url("/steady").c_str()));
+    ASSERT_TRUE(steady.ConnectToSource(nullptr));
+    std::string bytes;
+    EXPECT_TRUE(steady.DownloadToBuffer(bytes));
+    EXPECT_EQ(bytes.size(), 8u * 1500);
+}
+
+TEST(HttpTransport, AnHttpsUrlNeverSendsTheBodyInClear)
+{
+    TempFolder folder;
+    LoopbackServer server; // plain HTTP on the port the URL names
+    int posts = 0;
+    server.Http().Post("/post", [&](const httplib::Request&, httplib::Response& r) {
+        ++posts;
+        r.set_content("ok", "text/plain");
+    });
+    server.Start();
+    CHttpTransport transport;
+    transport.SetURL((L"https://127.0.0.1:" + std::to_wstring(server.Port()) + L"/post").c_str());
+    ASSERT_TRUE(transport.Connect());
+    EXPECT_EQ(transport.SendMessageW("password=secret"), -1); // the TLS handshake fails
+    EXPECT_EQ(posts, 0);
+    EXPECT_EQ(transport.GetResponse(), nullptr);
+}
+
 TEST(HttpTransport, KeepsTheBodyOf202AndNothingOf500)
 {
     TempFolder folder;

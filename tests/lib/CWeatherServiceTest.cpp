@@ -1,6 +1,7 @@
 #include "CWeatherService.h"
 #include "CXMLDOM.h"
 #include "NotifyRecorder.h"
+#include "Watchdog.h"
 
 #include "platform/Registry.h"
 
@@ -192,17 +193,33 @@ TEST_F(WeatherServiceTest, FetchesParsesAndCompletes)
     EXPECT_TRUE(service.GetWeatherReport().days[2].valid);
 }
 
-TEST_F(WeatherServiceTest, EachFailureEndsWithItsMessage)
+TEST_F(WeatherServiceTest, EachAnswerEndsWithItsMessage)
 {
+    // Well-formed and parseable, but padded past 1 MB.
+    std::string big = kAnswer;
+    big.insert(big.find("</location>"), "<pad>" + std::string(CWeatherService::kAnswerCap, 'x') + "</pad>");
+    // 100 000 levels inside <epoch>: the text is still collected, with no deep recursion.
+    std::string nest;
+    for (int i = 0; i < 100000; ++i)
+        nest += "<a>";
+    nest += "17";
+    for (int i = 0; i < 100000; ++i)
+        nest += "</a>";
+    std::string deep = kAnswer;
+    deep.replace(deep.find("1765600000</epoch>"), 10, nest);
     const struct {
         int status;
-        const char* body;
+        std::string body;
         const char* story;
+        int time;
     } rows[] = {
-        { 200, "this is not xml <", "CONNECTED SIZE NAME FAILED" },
-        { 404, "", "CONNECTED SIZE NAME NOCONNECTION" },
+        { 200, "this is not xml <", "CONNECTED SIZE NAME FAILED", 0 },
+        { 404, "", "CONNECTED SIZE NAME NOCONNECTION", 0 },
+        { 200, big, "CONNECTED SIZE NAME FAILED", 0 },
+        { 200, deep, "CONNECTED SIZE NAME COMPLETE", 17 },
     };
     for (const auto& row : rows) {
+        SCOPED_TRACE(row.body.size());
         LoopbackServer one;
         Force(1);
         one.Http().Get(".*", [&](const httplib::Request&, httplib::Response& r) {
@@ -216,13 +233,37 @@ TEST_F(WeatherServiceTest, EachFailureEndsWithItsMessage)
         ASSERT_TRUE(service.Start(notes.Window(), 1.0f, 2.0f));
         notes.PumpWhile([&] { return service.IsRunning(); });
         EXPECT_EQ(notes.Story(), row.story) << row.status;
-        EXPECT_EQ(service.GetWeatherReport().time, 0);
+        EXPECT_EQ(service.GetWeatherReport().time, row.time);
     }
 
     Force(2);
     CWeatherService offline;
     Fetch(offline, 1.0f, 2.0f);
     EXPECT_EQ(recorder.Story(), "NOCONNECTION");
+}
+
+TEST_F(WeatherServiceTest, StopInsideANotificationHandlerOnlySignals)
+{
+    Answer(200, kAnswer);
+    auto service = std::make_unique<CWeatherService>();
+    service->SetServer(server.Base());
+    bool stopped = false;
+    // The fetch's progress is sent: the fetch waits for this very handler.
+    recorder.onNotice = [&](UINT message) {
+        if (message == WM_DL_PROGRESS && !stopped) {
+            service->Stop();
+            stopped = true;
+        }
+    };
+    {
+        Watchdog watchdog(std::chrono::seconds(20));
+        ASSERT_TRUE(service->Start(recorder.Window(), 1.0f, 2.0f));
+        recorder.PumpWhile([&] { return service->IsRunning(); });
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME"); // a stopped fetch ends without a word
+    EXPECT_EQ(service->GetWeatherReport().time, 0);
+    service.reset();
 }
 
 TEST_F(WeatherServiceTest, StopEndsAFetchThatHangsWithoutAWord)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -36,6 +37,41 @@ int WriteToVector(GifFileType* gif, const GifByteType* data, int size)
     static_cast<std::vector<BYTE>*>(gif->UserData)->insert(static_cast<std::vector<BYTE>*>(gif->UserData)->end(), data,
                                                           data + size);
     return size;
+}
+
+// The peak of the process's address space, in KiB (VmPeak).
+long PeakKiB()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kib = -1;
+    while (status && std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmPeak: %ld kB", &kib) == 1)
+            break;
+    }
+    if (status)
+        std::fclose(status);
+    return kib;
+}
+
+// A 1×10 GIF whose row y has colour index y % 4, its rows stored interlaced or not.
+std::vector<BYTE> MakeTallGif(bool interlaced)
+{
+    std::vector<BYTE> out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, WriteToVector, &error);
+    GifColorType colours[4] = { { 0, 0, 255 }, { 0, 255, 0 }, { 255, 0, 0 }, { 255, 255, 255 } };
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    EGifPutScreenDesc(gif, 1, 10, 2, 0, map);
+    EGifPutImageDesc(gif, 0, 0, 1, 10, interlaced, nullptr);
+    const int order[] = { 0, 8, 4, 2, 6, 1, 3, 5, 7, 9 }; // the four passes of 10 rows
+    for (int k = 0; k < 10; ++k) {
+        GifPixelType index = GifPixelType((interlaced ? order[k] : k) % 4);
+        EGifPutLine(gif, &index, 1);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
 }
 
 // A 3×1 GIF: blue, transparent (index 1), red.
@@ -120,6 +156,48 @@ TEST(Imaging, GifTransparentIndexIsTransparent)
     ASSERT_EQ(image->Width(), 3);
     const BYTE* p = image->Pixels();
     EXPECT_EQ(std::vector<BYTE>(p, p + 12), (std::vector<BYTE> { 255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 255 }));
+}
+
+TEST(Imaging, GifRowsComeInTheirPlaceInterlacedOrNot)
+{
+    for (const bool interlaced : { false, true }) {
+        const std::vector<BYTE> gif = MakeTallGif(interlaced);
+        auto image = Device::DecodeImage(gif.data(), gif.size());
+        ASSERT_NE(image, nullptr) << interlaced;
+        ASSERT_EQ(image->Height(), 10);
+        const BYTE blueOf[4] = { 255, 0, 0, 255 }; // of the colours above, index 0..3
+        for (int y = 0; y < 10; ++y)
+            EXPECT_EQ(image->Pixels()[y * 4], blueOf[y % 4]) << interlaced << " row " << y;
+    }
+}
+
+TEST(Imaging, PicturesAskingForHugeSizesAreRefusedBeforeAnyReservation)
+{
+    // 26 bytes: a 1×1 screen holding a 65 535 × 32 767 frame.
+    const BYTE bomb[] = { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,
+                          0x2c, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0x7f, 0x00, 0x02, 0x00, 0x3b };
+    const long before = PeakKiB();
+    EXPECT_EQ(Device::DecodeImage(bomb, sizeof bomb), nullptr);
+    EXPECT_LT(PeakKiB() - before, 256 * 1024) << "the decoder reserved the frame's 2 GiB";
+
+    // A PNG of a few hundred bytes whose text chunk claims 1.7 GB (found by fuzzing).
+    std::vector<BYTE> png;
+    ASSERT_TRUE(Device::EncodePng(kPixels, 2, 2, 8, true, &png));
+    const BYTE text[] = { 0x66, 0x6F, 0x00, 0x19, 't', 'E', 'X', 't', 'S', 'o', 'f', 't', 'w', 'a', 'r', 'e', 0 };
+    png.insert(png.begin() + 8 + 25, std::begin(text), std::end(text)); // after the header chunk
+    const long beforePng = PeakKiB();
+    EXPECT_EQ(Device::DecodeImage(png.data(), png.size()), nullptr);
+    EXPECT_LT(PeakKiB() - beforePng, 256 * 1024) << "the decoder reserved the chunk's 1.7 GB";
+
+    // Screens and pictures past 4096 on a side are refused too.
+    std::vector<BYTE> wide = MakeGif();
+    wide[6] = 0x01; // screen width 4097
+    wide[7] = 0x10;
+    EXPECT_EQ(Device::DecodeImage(wide.data(), wide.size()), nullptr);
+    const std::vector<BYTE> jpeg = MakeJpeg(4097, 8, 0, 0, 0);
+    EXPECT_EQ(Device::DecodeImage(jpeg.data(), jpeg.size()), nullptr);
+    const std::vector<BYTE> widest = MakeJpeg(4096, 8, 0, 0, 0);
+    EXPECT_NE(Device::DecodeImage(widest.data(), widest.size()), nullptr);
 }
 
 TEST(Imaging, FilesAndDamagedData)

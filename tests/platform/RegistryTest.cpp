@@ -127,6 +127,43 @@ TEST(Registry, DamagedOrInterruptedFiles)
     EXPECT_EQ(Device::RegistryDword(HKEY_CURRENT_USER, kSettings, L"Theme", 0), 2u);
 }
 
+TEST(Registry, DeepKeysAreWrittenOnceAndAbsurdDepthsRefused)
+{
+    TempFolder folder;
+    // 64 levels, the most a key may have: written as one section, and read back.
+    std::wstring deep = L"Deep";
+    for (int level = 2; level <= 64; ++level)
+        deep += L"\\K";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, deep.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(SetDword(key, L"Value", 5), ERROR_SUCCESS);
+    HKEY deeper = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(key, L"OneMore", 0, nullptr, 0, 0, nullptr, &deeper, nullptr), ERROR_INVALID_PARAMETER);
+    RegCloseKey(key);
+    const std::string text = folder.ReadFile("device/registry.txt");
+    std::size_t sections = 0;
+    for (std::size_t at = text.find("[HKEY_CURRENT_USER\\Deep"); at != std::string::npos;
+         at = text.find("[HKEY_CURRENT_USER\\Deep", at + 1))
+        ++sections;
+    EXPECT_EQ(sections, 1u);
+    Device::ReloadRegistry();
+    EXPECT_EQ(Device::RegistryDword(HKEY_CURRENT_USER, deep.c_str(), L"Value", 0), 5u);
+
+    // A file nesting a key 65, 10 000 or 400 000 levels deep is a damaged file: set aside,
+    // defaults apply, and nothing deep is built (or freed) at all.
+    for (const int depth : { 65, 10000, 400000 }) {
+        SCOPED_TRACE(depth);
+        std::string path = "[HKEY_CURRENT_USER";
+        for (int level = 0; level < depth; ++level)
+            path += "\\k";
+        folder.WriteFile("device/registry.txt", "HORAVISTA-REGISTRY 1\n" + path + "]\n\"V\"=dword:00000001\n");
+        Device::ReloadRegistry();
+        EXPECT_EQ(Device::RegistryDword(HKEY_CURRENT_USER, kSettings, L"Theme", 9), 9u);
+        EXPECT_TRUE(std::filesystem::exists(Device::RegistryFile() + ".damaged"));
+        std::filesystem::remove(Device::RegistryFile() + ".damaged");
+    }
+}
+
 TEST(Registry, NewDeviceHasItsProfilesValues)
 {
     TempFolder folder;

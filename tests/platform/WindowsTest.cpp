@@ -28,6 +28,8 @@ LRESULT CALLBACK_Recorder(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     if (message == WM_USER + 2)
         return LRESULT(wParam * 2); // the answer to a sent question
+    if (message == WM_USER + 3)
+        return InSendMessage() ? 1 : 0;
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -93,6 +95,25 @@ TEST_F(Windows, SendFromAnotherThreadIsAnsweredWhileTheOwnerWaits)
     EXPECT_TRUE(GetExitCodeThread(worker, &code));
     EXPECT_EQ(code, 7u);
     CloseHandle(worker);
+}
+
+TEST_F(Windows, InSendMessageTellsAMessageSentByAnotherThread)
+{
+    struct Args {
+        HWND window;
+        LRESULT answer;
+    } args { Make(), -1 };
+    EXPECT_FALSE(InSendMessage());
+    EXPECT_EQ(SendMessageW(args.window, WM_USER + 3, 0, 0), 0); // the same thread: a plain call
+    HANDLE worker = CreateThread(nullptr, 0, [](void* p) -> DWORD {
+        auto* a = static_cast<Args*>(p);
+        a->answer = SendMessageW(a->window, WM_USER + 3, 0, 0);
+        return 0;
+    }, &args, 0, nullptr);
+    ASSERT_EQ(WaitForSingleObject(worker, 5000), WAIT_OBJECT_0);
+    CloseHandle(worker);
+    EXPECT_EQ(args.answer, 1);
+    EXPECT_FALSE(InSendMessage()); // over once the handler returned
 }
 
 TEST_F(Windows, SendFromAnotherThreadIsAnsweredInsideAModalLoop)

@@ -89,4 +89,33 @@ TEST(XmlDom, RefusesBrokenTextAndBadQueries)
     EXPECT_EQ(list, nullptr);
 }
 
+TEST(XmlDom, TextOfDeeplyNestedElementsAndUtf8Loading)
+{
+    // 100 000 levels: collected without recursion, as text in document order.
+    std::string xml = "<epoch>1";
+    for (int i = 0; i < 100000; ++i)
+        xml += "<a>";
+    xml += "2";
+    for (int i = 0; i < 100000; ++i)
+        xml += "</a>";
+    xml += "3<b>4</b></epoch>";
+    Document doc;
+    BOOL loaded = FALSE;
+    ASSERT_EQ(XmlLoadXmlUtf8(doc.node, xml.data(), xml.size(), &loaded), S_OK);
+    ASSERT_TRUE(loaded);
+    XMLNODE epoch = nullptr;
+    ASSERT_EQ(XmlSelectSingleNode(doc.node, L"epoch", &epoch), S_OK);
+    EXPECT_EQ(Text(epoch), L"1234");
+    XmlRelease(epoch);
+
+    const std::string city = "<city>Z\xC3\xBCrich</city>";
+    ASSERT_EQ(XmlLoadXmlUtf8(doc.node, city.data(), city.size(), &loaded), S_OK);
+    XMLNODE found = nullptr;
+    ASSERT_EQ(XmlSelectSingleNode(doc.node, L"city", &found), S_OK);
+    EXPECT_EQ(Text(found), L"Zürich");
+    XmlRelease(found);
+    EXPECT_EQ(XmlLoadXmlUtf8(doc.node, "<a>", 3, &loaded), S_FALSE);
+    EXPECT_FALSE(loaded);
+}
+
 }

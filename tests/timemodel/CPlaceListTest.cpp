@@ -321,6 +321,29 @@ TEST(CPlaceList, DamagedFilesLoadTheWholeRecords)
     EXPECT_EQ(list.Count(), 1);
 }
 
+TEST(CPlaceList, ACityOfUnknownKindIsRefusedWithWhatFollows)
+{
+    FixtureFolder folder;
+    {
+        CPlaceList list;
+        list.AddPlace(Zone(0));
+        list.AddPlace(DatabaseCity(kGermany, 1));
+        list.AddPlace(UserCity(kGermany, NO_REGION, "Potsdam", 60, 52.4f, 13.06f));
+    }
+    const std::string file = folder.ReadFile("data/localDB.dat");
+    // selected, count, the zone (1+2), then the database city's isZone and kind bytes.
+    ASSERT_EQ(file[11], '\0');
+    ASSERT_EQ(file[12], '\1');
+    for (const char kind : { '\2', '\x7F', '\xFF' }) {
+        SCOPED_TRACE(int(kind));
+        std::string damaged = file;
+        damaged[12] = kind;
+        folder.WriteFile("data/localDB.dat", damaged);
+        CPlaceList list;
+        EXPECT_EQ(Kinds(list), "Z"); // no nameless user city made up from the bytes
+    }
+}
+
 TEST(CPlaceList, FailedSaveKeepsTheOldFile)
 {
     FixtureFolder folder;

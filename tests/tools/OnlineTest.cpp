@@ -139,6 +139,41 @@ TEST(Online, UpdateInstallsTheRealUpdateSet)
     EXPECT_EQ(second.output.find("zip"), std::string::npos) << second.output;
 }
 
+TEST(Online, ADamagedDatabaseIsRefusedAndTheNextUpdateRepairsIt)
+{
+    TempFolder folder;
+    ForceOnline();
+    // The real update set, but its database pair unpacks to nothing and to garbage.
+    const std::string site = folder.Path() + "site/horavista/";
+    fs::create_directories(site);
+    for (const auto& entry : fs::directory_iterator(HV_UPDATE_ROOT "/horavista"))
+        fs::copy_file(entry.path(), site + entry.path().filename().string());
+    const auto hex = [](const std::string& text) {
+        std::string bytes;
+        for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+            bytes += char(std::stoi(text.substr(i, 2), nullptr, 16));
+        return bytes;
+    };
+    folder.WriteFile("site/horavista/TimezoneDB50_Z.zip", hex("1f8b08000000000002ff03000000000000000000"));
+    folder.WriteFile("site/horavista/TimezoneDB50_C.zip", hex("1f8b08000000000002ff4b4f2c4a4a4c4f05006d34995c07000000"));
+    {
+        WebServer damaged(folder.Path() + "site");
+        ASSERT_TRUE(damaged.Running());
+        const HvctlResult result = Hvctl("update --mode data --server " + damaged.Base());
+        EXPECT_EQ(result.status, 1) << result.output;
+        EXPECT_NE(result.output.find("\nfailed\n"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("\ndownloaded: 4\n"), std::string::npos) << result.output; // a newer label only
+        for (const char* name : { "TimezoneDB50_C.dat", "TimezoneDB50_Z.dat", "version50.dat" })
+            EXPECT_FALSE(fs::exists(folder.Data(name))) << name;
+    }
+    WebServer good(HV_UPDATE_ROOT);
+    ASSERT_TRUE(good.Running());
+    const HvctlResult result = Hvctl("update --mode data --server " + good.Base());
+    EXPECT_EQ(result.status, 0) << result.output;
+    for (const char* name : { "TimezoneDB50_C.dat", "TimezoneDB50_Z.dat", "daylightRules50.dat", "version50.dat" })
+        EXPECT_TRUE(folder.ReadFile(std::string("data/") + name) == Bytes(fs::path(HV_DATA_DIR) / name)) << name;
+}
+
 TEST(Online, UpdateWithoutAServerFails)
 {
     TempFolder folder;

@@ -14,6 +14,8 @@
 
 int RunCheckTime(const Arguments& args)
 {
+    if (const int status = CheckArguments(args, "check-time", { "--year", "--zones", "--report" }); status >= 0)
+        return status;
     std::vector<int> years;
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
         if (args[i] == "--year")

@@ -85,6 +85,8 @@ int PrintCountry(CTimeZoneDB& db, unsigned country)
 
 int RunDb(const Arguments& args)
 {
+    if (const int status = CheckArguments(args, "db", { "--country", "--city" }); status >= 0)
+        return status;
     CTimeZoneDB db;
     if (!db.Load()) {
         std::fprintf(stderr, "hvctl: no world database in %s (data/TimezoneDB50_C.dat)\n",

@@ -52,19 +52,6 @@ int Refuse(const char* message, const std::string& detail = {})
     return 2;
 }
 
-// Every option given is one the command takes, each with a value.
-bool OnlyOptions(const Arguments& args, std::size_t from, std::initializer_list<const char*> known)
-{
-    for (std::size_t i = from; i < args.size(); i += 2) {
-        bool ok = false;
-        for (const char* option : known)
-            ok = ok || args[i] == option;
-        if (!ok || i + 1 >= args.size())
-            return false;
-    }
-    return true;
-}
-
 bool ParseIndex(const std::string& text, int& index)
 {
     char* end = nullptr;
@@ -177,12 +164,11 @@ int RunPlaces(const Arguments& args)
         return PlacesUsage();
     if (takesName && (args.size() < 2 || args[1].starts_with("--")))
         return PlacesUsage();
-    const std::size_t optionsFrom = takesName ? 2 : 1;
-    const bool optionsOk = verb == "add"        ? OnlyOptions(args, optionsFrom, { "--country", "--utc" })
-                           : verb == "add-user" ? OnlyOptions(args, optionsFrom, { "--offset", "--lat", "--lon", "--country", "--utc" })
-                                                : OnlyOptions(args, optionsFrom, { "--utc" });
-    if (!optionsOk)
-        return PlacesUsage();
+    const int status = verb == "add"        ? CheckArguments(args, "places", { "--country", "--utc" }, 2)
+                       : verb == "add-user" ? CheckArguments(args, "places", { "--offset", "--lat", "--lon", "--country", "--utc" }, 2)
+                                            : CheckArguments(args, "places", { "--utc" }, takesName ? 2 : 1);
+    if (status >= 0)
+        return status;
     if (!ApplyUtcOption(args))
         return 2;
     if (verb == "add-user" && args[1].empty())
@@ -241,7 +227,9 @@ int RunPlaces(const Arguments& args)
 
 int RunSearch(const Arguments& args)
 {
-    if (args.empty() || args[0].starts_with("--") || !OnlyOptions(args, 1, { "--limit" })) {
+    if (const int status = CheckArguments(args, "search", { "--limit" }, 1); status >= 0)
+        return status;
+    if (args.empty() || args[0].starts_with("--")) {
         std::fprintf(stderr, "usage: hvctl search TEXT [--limit N]\n");
         return 2;
     }

@@ -271,6 +271,9 @@ int RenderPicture(const Arguments& args, const std::string& out)
 
 int RunRender(const Arguments& args)
 {
+    const auto options = { "--out", "--time", "--theme", "--hires", "--row", "--use24", "--type", "--zoom", "--pack", "--in" };
+    if (const int status = CheckArguments(args, "render", options, 1); status >= 0)
+        return status;
     const std::string out = Option(args, "--out");
     if (args.empty() || out.empty()) {
         std::fprintf(stderr, "usage: hvctl render clock|digits|sheet|picture [options] --out FILE.png\n");

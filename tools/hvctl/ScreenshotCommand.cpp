@@ -46,6 +46,9 @@ bool MakeScratchProgramFolder(const std::filesystem::path& scratch)
 
 int RunScreenshot(const Arguments& args)
 {
+    const auto options = { "--out", "--device", "--lang", "--view", "--theme", "--use24", "--utc", "--keys" };
+    if (const int status = CheckArguments(args, "screenshot", options); status >= 0)
+        return status;
     bool hasOut = false;
     const std::string out = Option(args, "--out", {}, &hasOut);
     const std::string device = Option(args, "--device", "pocketpc-vga");

@@ -64,6 +64,8 @@ void PrintPlace(const CPlace& place, std::uint64_t utc)
 
 int RunTime(const Arguments& args)
 {
+    if (const int status = CheckArguments(args, "time", { "--country", "--utc" }, 1); status >= 0)
+        return status;
     if (args.empty() || args[0].starts_with("--")) {
         std::fprintf(stderr, "usage: hvctl time NAME [--country NAME] [--utc 2026-07-01T12:30:00Z]\n");
         return 2;

@@ -7,6 +7,7 @@
 #include "CDataDownload.h"
 #include "DownloadMessages.h"
 #include "Servers.h"
+#include "ZoneDataCheck.h"
 
 #include "platform/Module.h"
 
@@ -15,6 +16,9 @@
 
 int RunUpdate(const Arguments& args)
 {
+    const auto options = { "--mode", "--server", "--server2", "--program-dir" };
+    if (const int status = CheckArguments(args, "update", options); status >= 0)
+        return status;
     const std::string mode = Option(args, "--mode", "all");
     CDataDownload::eMode value = CDataDownload::eAll;
     if (mode == "data")
@@ -41,6 +45,7 @@ int RunUpdate(const Arguments& args)
         job.SetServers(primary, hasServer2 ? Device::FromUtf8(server2) : primary);
     }
     job.SetMode(value);
+    job.SetZoneDataCheck(CheckZoneData);
     COnlineWindow window;
     if (!job.Start(window.Window())) {
         std::fprintf(stderr, "hvctl: cannot start the update job\n");

@@ -13,6 +13,8 @@
 
 int RunWeather(const Arguments& args)
 {
+    if (const int status = CheckArguments(args, "weather", { "--lat", "--lon", "--server" }); status >= 0)
+        return status;
     bool hasLat = false;
     bool hasLon = false;
     const std::string lat = Option(args, "--lat", {}, &hasLat);

@@ -23,6 +23,15 @@ const Command kCommands[] = {
     { "weather", "weather --lat L --lon L [--server URL]   fetch and print a weather report", RunWeather },
 };
 
+const Command* Find(const char* name)
+{
+    for (const Command& command : kCommands) {
+        if (std::strcmp(name, command.name) == 0)
+            return &command;
+    }
+    return nullptr;
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: hvctl COMMAND [options]\n");
@@ -58,6 +67,12 @@ bool ApplyUtcOption(const Arguments& args)
     return true;
 }
 
+const char* CommandUsage(const char* command)
+{
+    const Command* found = Find(command);
+    return found ? found->usage : "";
+}
+
 std::string Option(const Arguments& args, const std::string& flag, const std::string& fallback, bool* present)
 {
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
@@ -76,9 +91,13 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
-    for (const Command& command : kCommands) {
-        if (std::strcmp(argv[1], command.name) == 0)
-            return command.run(Arguments(argv + 2, argv + argc));
+    if (std::strcmp(argv[1], "--help") == 0) {
+        std::printf("usage: hvctl COMMAND [options]\n");
+        for (const Command& command : kCommands)
+            std::printf("  hvctl %s\n", command.usage);
+        return 0;
     }
+    if (const Command* command = Find(argv[1]))
+        return command->run(Arguments(argv + 2, argv + argc));
     return Usage();
 }

@@ -57,6 +57,14 @@ BOOL MoveFileExW(const WCHAR* from, const WCHAR* to, DWORD flags);
 DWORD GetFileAttributesW(const WCHAR* path);
 BOOL CreateDirectoryW(const WCHAR* path, void* security);
 
+// Bytes free on the volume of `folder`: for the calling user, in all, and free in all.
+// Any of the three may be null.
+struct ULARGE_INTEGER {
+    std::uint64_t QuadPart;
+};
+BOOL GetDiskFreeSpaceExW(const WCHAR* folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total,
+                         ULARGE_INTEGER* totalFree);
+
 // A read-only mapping of a whole file. Only PAGE_READONLY with zero sizes (the whole file)
 // is supported. The name is accepted but not shared between processes: each call maps its
 // own view of the file. An empty file cannot be mapped (null result), as on the phone.

@@ -216,6 +216,9 @@ HWND GetCapture();
 // ---- Messages -------------------------------------------------------------------------
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// TRUE while the calling thread runs the handler of a message another thread sent it
+// (and whatever that handler calls).
+BOOL InSendMessage();
 // A null window posts to the calling thread's queue.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Waits for a message of the calling thread (window and range filters as PeekMessageW).
