@@ -1,7 +1,7 @@
 #include "ZoneDataCheck.h"
 
 #include "CMemBuffer.h"
-#include "timemodel/FixtureDatabase.h"
+#include "support/FixtureDatabase.h"
 
 #include <gtest/gtest.h>
 
