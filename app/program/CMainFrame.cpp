@@ -5,9 +5,11 @@
 #include "CPlaceInfoDialog.h"
 #include "CPlainScreen.h"
 #include "CPopupMenu.h"
+#include "CToolsView.h"
 #include "ProgramGlobals.h"
 #include "ProgramMessages.h"
 #include "ResourceIds.h"
+#include "ToolPages.h"
 
 #include "CAppFonts.h"
 #include "DeviceFlags.h"
@@ -36,6 +38,11 @@ std::unique_ptr<CScreenView> MakeScreen()
     return std::make_unique<TScreen>();
 }
 
+std::unique_ptr<CScreenView> MakeToolsScreen()
+{
+    return std::make_unique<CToolsView>(&OpenToolPage);
+}
+
 // The four screens. They are created and told of a theme change in this order, and
 // destroyed in the reverse one; a screen's row names its soft-key bar (0: an empty bar).
 struct ScreenRow {
@@ -47,7 +54,7 @@ constexpr ScreenRow kScreens[] = {
     { eZoneScreen, &MakeScreen<CPlainScreen>, IDR_MAIN },
     { eMapScreen, &MakeScreen<CPlainScreen>, IDR_MAIN },
     { eClockListScreen, &MakeScreen<CClockListView>, IDR_MAIN },
-    { eToolsScreen, &MakeScreen<CPlainScreen>, 0 },
+    { eToolsScreen, &MakeToolsScreen, 0 },
 };
 
 const ScreenRow& RowOf(int screen)
