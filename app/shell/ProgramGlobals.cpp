@@ -58,7 +58,7 @@ void SetFlagLibrary(HMODULE library)
     g_flags = library;
 }
 
-std::wstring FormatText(const std::wstring& format, std::initializer_list<std::wstring> args)
+std::wstring FormatText(const std::wstring& format, const std::vector<std::wstring>& args)
 {
     // The strings' own fields are "%s" and "%%" only: the language packs are checked for it.
     std::wstring text;

@@ -124,6 +124,34 @@ INT_PTR PageHarness::RunPage(CPage& page, std::function<void()> steps)
     return page.Run(owner.Handle());
 }
 
+void PageHarness::InNextPage(std::function<void()> step, bool* opened)
+{
+    if (opened)
+        *opened = false;
+    struct Wait {
+        HWND under;
+        int triesLeft;
+    };
+    auto wait = std::make_shared<Wait>(Wait { Device::ModalPage(), 50 });
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [this, wait, step = std::move(step), opened, poll] {
+        HWND page = Device::ModalPage();
+        if (page && page != wait->under) {
+            if (opened)
+                *opened = true;
+            Device::RunUntilIdle(); // its first paint
+            step();
+            *poll = nullptr; // no cycle left behind
+            return;
+        }
+        if (--wait->triesLeft > 0)
+            owner.Later(*poll);
+        else
+            *poll = nullptr;
+    };
+    owner.Later(*poll);
+}
+
 std::vector<Device::DrawnText> PageHarness::Drawn(const std::function<void()>& action)
 {
     Device::ClearRecordedTexts();
