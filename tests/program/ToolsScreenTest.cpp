@@ -1,49 +1,20 @@
 // The tools screen in the real program, headless: its entries open their pages, the key
 // that closed a page stays there, and the settings page changes the running program.
 
-#include "CAppSettings.h"
-#include "CMainFrame.h"
-#include "Program.h"
+#include "ProgramFixture.h"
 
 #include "CToolsView.h"
-#include "ResourceIds.h"
-
-#include "support/PageHarness.h"
-
-#include "platform/Display.h"
-#include "platform/Registry.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
-constexpr const wchar_t* kSettings = L"Software\\Quillfern\\Horavista";
-
-struct ToolsProgram : PageHarness {
+// The program started on the tools screen over Brisbane and Hamburg.
+struct ToolsProgram : ProgramFixture {
     void SetUp() override
     {
-        PageHarness::SetUp();
-        WritePlaces(Places(City(kAustralia, 0), City(kGermany, 1)));
-        Device::RegistrySetDword(HKEY_CURRENT_USER, kSettings, L"View", 3);
-        run = StartProgram();
-        ASSERT_NE(run.frame, nullptr);
-        Device::RunUntilIdle();
-        owner.Create(RECT { 0, 0, 1, 1 }, 0); // hidden: it only runs steps
+        ProgramFixture::SetUp();
+        StartWith(2, eToolsScreen);
     }
-    void TearDown() override
-    {
-        ShutdownProgram(run);
-        PageHarness::TearDown();
-    }
-    CMainFrame& Frame() { return *run.frame; }
     CToolsView& Tools() { return *static_cast<CToolsView*>(Frame().Screen(eToolsScreen)); }
-    // A key as the frame gets it: down and up, handed on to the screen.
-    void FrameKey(WPARAM key)
-    {
-        PostMessageW(Frame().Handle(), WM_KEYDOWN, key, 1);
-        PostMessageW(Frame().Handle(), WM_KEYUP, key, LPARAM(0xC0000001u));
-        Device::RunUntilIdle();
-    }
     // Opens entry `tool` with Down and Return, runs `step` in the page and checks that
     // nothing opens again once it has closed.
     void OpenEntry(int tool, const std::function<void()>& step)
@@ -71,8 +42,6 @@ struct ToolsProgram : PageHarness {
     {
         return Drawn([] { InvalidateRect(Device::ModalPage(), nullptr, FALSE); });
     }
-
-    ProgramRun run;
 };
 
 }

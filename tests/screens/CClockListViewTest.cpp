@@ -19,11 +19,7 @@ struct ClockListFixture : PageHarness {
         PageHarness::SetUp();
         WritePlaces(Places(City(kGermany, 0), Zone(0), City(kAustralia, 2)));
         OpenShell();
-        RECT client {};
-        GetClientRect(owner.Handle(), &client);
-        ASSERT_TRUE(view.Create(owner.Handle(), client));
-        view.Activate();
-        Device::RunUntilIdle();
+        OpenScreen(view);
         owner.log.clear();
     }
     void TearDown() override

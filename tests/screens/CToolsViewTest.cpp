@@ -30,11 +30,7 @@ struct ToolsFixture : PageHarness {
         PageHarness::SetUp();
         g_opened.clear();
         OpenShell();
-        RECT client {};
-        GetClientRect(owner.Handle(), &client);
-        ASSERT_TRUE(view.Create(owner.Handle(), client));
-        view.Activate();
-        Device::RunUntilIdle();
+        OpenScreen(view);
     }
     void TearDown() override
     {
