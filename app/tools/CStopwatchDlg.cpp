@@ -78,7 +78,7 @@ LRESULT CStopwatchDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // Another window in front: the stopwatch stops where it is, without a lap.
         if (LOWORD(wParam) == WA_INACTIVE && m_watch.Running())
             Stop(false);
-        return 0;
+        break;
     case WM_SIZE:
         if (m_lapList.Handle())
             MoveWindow(m_lapList.Handle(), 0, ScaleY(40), LOWORD(std::uintptr_t(lParam)),

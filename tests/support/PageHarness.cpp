@@ -138,28 +138,23 @@ void PageHarness::InNextPage(std::function<void()> step, bool* opened)
 {
     if (opened)
         *opened = false;
-    struct Wait {
-        HWND under;
-        int triesLeft;
-    };
-    auto wait = std::make_shared<Wait>(Wait { Device::ModalPage(), 50 });
+    // The queued steps own the poll; it knows itself only weakly, so nothing is left behind.
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [this, wait, step = std::move(step), opened, poll] {
+    std::weak_ptr<std::function<void()>> self = poll;
+    *poll = [this, self, step = std::move(step), opened, under = Device::ModalPage(), triesLeft = 50]() mutable {
         HWND page = Device::ModalPage();
-        if (page && page != wait->under) {
+        if (page && page != under) {
             if (opened)
                 *opened = true;
             Device::RunUntilIdle(); // its first paint
             step();
-            *poll = nullptr; // no cycle left behind
             return;
         }
-        if (--wait->triesLeft > 0)
-            owner.Later(*poll);
-        else
-            *poll = nullptr;
+        if (--triesLeft > 0)
+            if (auto again = self.lock())
+                owner.Later([again] { (*again)(); });
     };
-    owner.Later(*poll);
+    owner.Later([poll] { (*poll)(); });
 }
 
 std::vector<Device::DrawnText> PageHarness::Drawn(const std::function<void()>& action)
