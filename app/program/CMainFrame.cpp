@@ -2,8 +2,11 @@
 
 #include "CAppSettings.h"
 #include "CClockListView.h"
+#include "CMapView.h"
+#include "CPlaceChooser.h"
 #include "CPlaceInfoDialog.h"
-#include "CPlainScreen.h"
+#include "CUserCityWizard.h"
+#include "CZoneView.h"
 #include "CPopupMenu.h"
 #include "CToolsView.h"
 #include "ProgramGlobals.h"
@@ -51,8 +54,8 @@ struct ScreenRow {
     UINT menu;
 };
 constexpr ScreenRow kScreens[] = {
-    { eZoneScreen, &MakeScreen<CPlainScreen>, IDR_MAIN },
-    { eMapScreen, &MakeScreen<CPlainScreen>, IDR_MAIN },
+    { eZoneScreen, &MakeScreen<CZoneView>, IDR_MAIN },
+    { eMapScreen, &MakeScreen<CMapView>, IDR_MAIN },
     { eClockListScreen, &MakeScreen<CClockListView>, IDR_MAIN },
     { eToolsScreen, &MakeToolsScreen, 0 },
 };
@@ -337,16 +340,41 @@ void CMainFrame::OnCommand(WORD command)
     case ID_CANCEL_PROGRAM:
         PostQuitMessage(0);
         break;
-    case ID_WEATHER:
     case ID_ADD_CITY:
     case ID_ADD_ZONE:
     case ID_ADD_USER_CITY:
-        // FIXME: the weather page and the place chooser come with their screens; until then
-        // these commands do nothing.
+        AddPlace(command);
+        break;
+    case ID_WEATHER:
+        // FIXME: the weather page comes with its screen; until then Weather does nothing.
         break;
     default:
         break;
     }
+}
+
+void CMainFrame::AddPlace(WORD command)
+{
+    const auto mode = command == ID_ADD_CITY ? CPlaceChooser::eCityMode
+                      : command == ID_ADD_ZONE ? CPlaceChooser::eZoneMode : CPlaceChooser::eUserCityMode;
+    std::unique_ptr<CPlace> place;
+    {
+        CPlaceChooser chooser(mode);
+        if (chooser.Run(Handle()) != ID_DONE)
+            return;
+        place = chooser.TakePlace();
+    }
+    if (!place)
+        return;
+    if (mode == CPlaceChooser::eUserCityMode) {
+        CUserCityWizard wizard(static_cast<CCityPlace&>(*place));
+        if (wizard.Run(Handle()) != ID_DONE)
+            return;
+    }
+    CPlaceList& places = CAppSettings::Instance().Places();
+    places.AddPlace(std::move(place));
+    places.SavePlaces(); // a crash later loses no added place
+    PlacesChanged();
 }
 
 void CMainFrame::OnRefreshAll(bool hueChanged)

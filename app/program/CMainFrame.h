@@ -43,6 +43,8 @@ private:
     void OnCommand(WORD command);
     void OnRefreshAll(bool hueChanged);
     void ShowPopupMenu();
+    // Add city, Add zone, Add user city: the chooser (and the wizard), then the new place.
+    void AddPlace(WORD command);
     // The selection or the list changed under the current screen.
     void PlacesChanged();
 

@@ -98,18 +98,7 @@ void CClockListView::ThemeChanged()
     const CAppSettings& settings = CAppSettings::Instance();
     const int theme = settings.Theme();
     m_face.LoadPngAlpha(UINT(WorldClockFace(theme, IsHiRes())), ImageLibrary());
-    CAnalogClock::Colour hands { 255, 255, 255, 255 };
-    CAnalogClock::Colour second { 128, 128, 128, 255 };
-    if (theme == eWhiteTheme) {
-        hands = { 100, 100, 100, 255 };
-        second = { 128, 146, 173, 255 };
-    } else if (theme == eDeviceTheme) {
-        const COLORREF end = settings.Colour(eBackgroundEnd);
-        second = { GetRValue(end), GetGValue(end), GetBValue(end), 255 };
-    }
-    m_clock.SetHourColour(hands);
-    m_clock.SetMinuteColour(hands);
-    m_clock.SetSecondColour(second);
+    settings.ColourHands(m_clock);
     m_clock.SetBackground(&m_face);
     InvalidateRect(m_list.Handle(), nullptr, FALSE);
 }

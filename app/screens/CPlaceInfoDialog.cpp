@@ -66,29 +66,6 @@ int CPlaceInfoDialog::DrawRow(HDC dc, const RECT& rect, int index, bool, bool me
     const int h = row.second.empty() ? ScaleY(25) : ScaleY(40);
     if (measureOnly)
         return h;
-    CAppSettings& settings = CAppSettings::Instance();
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, settings.Colour(eTextColour));
-    HGDIOBJ old = SelectObject(dc, CAppFonts::Instance().Regular9());
-    const UINT line = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-    RECT inner { rect.left + ScaleX(8), rect.top, rect.right - ScaleX(8), rect.top + h };
-    if (row.label.empty() && !row.second.empty()) {
-        RECT upper { inner.left, inner.top, inner.right, inner.top + h / 2 };
-        RECT lower { inner.left, inner.top + h / 2, inner.right, inner.bottom };
-        DrawTextW(dc, row.value.c_str(), -1, &upper, line | DT_CENTER);
-        DrawTextW(dc, row.second.c_str(), -1, &lower, line | DT_CENTER);
-    } else if (row.label.empty()) {
-        DrawTextW(dc, row.value.c_str(), -1, &inner, line | DT_CENTER);
-    } else {
-        // The value keeps its width; the label takes what is left of the row.
-        RECT value = inner;
-        DrawTextW(dc, row.value.c_str(), -1, &value, line | DT_RIGHT);
-        RECT measured { 0, 0, 0, 0 };
-        DrawTextW(dc, row.value.c_str(), -1, &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-        RECT label { inner.left, inner.top, inner.right - (measured.right - measured.left) - ScaleX(6), inner.bottom };
-        DrawTextW(dc, row.label.c_str(), -1, &label, line | DT_LEFT);
-    }
-    SelectObject(dc, old);
-    settings.DrawSeparator(dc, rect.top + h - 1, rect.right - rect.left);
+    DrawFactRow(dc, rect, row, h);
     return h;
 }

@@ -25,7 +25,7 @@ enum eTool {
 // Opens tool `tool`'s page modally over `frame` and returns once it has closed.
 using ToolOpener = void (*)(int tool, HWND frame);
 
-class CToolsView final : public CScreenView, private IRowDrawer {
+class CToolsView : public CScreenView, private IRowDrawer {
 public:
     explicit CToolsView(ToolOpener opener);
 

@@ -230,3 +230,19 @@ const CBitmapBuffer& CAppSettings::HighlightStrip(int width, int height)
         MakeGlossyBar(m_highlight, width, height, m_colours[eHighlightEdge], m_colours[eHighlightCentre]);
     return m_highlight;
 }
+
+void CAppSettings::ColourHands(CAnalogClock& clock) const
+{
+    CAnalogClock::Colour hands { 255, 255, 255, 255 };
+    CAnalogClock::Colour second { 128, 128, 128, 255 };
+    if (m_settings.theme == eWhiteTheme) {
+        hands = { 100, 100, 100, 255 };
+        second = { 128, 146, 173, 255 };
+    } else if (m_settings.theme == eDeviceTheme) {
+        const COLORREF end = m_colours[eBackgroundEnd];
+        second = { GetRValue(end), GetGValue(end), GetBValue(end), 255 };
+    }
+    clock.SetHourColour(hands);
+    clock.SetMinuteColour(hands);
+    clock.SetSecondColour(second);
+}

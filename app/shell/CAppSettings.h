@@ -8,6 +8,7 @@
 #include "ThemeColours.h"
 
 #include "CBitmapBuffer.h"
+#include "CAnalogClock.h"
 #include "CDigitClock.h"
 #include "CPlaceList.h"
 
@@ -63,6 +64,10 @@ public:
     // A glossy bar of the theme's highlight colours, `width` × `height`.
     const CBitmapBuffer& HighlightStrip(int width, int height);
 
+    // An analog clock's hands in the theme's colours: grey with a grey-blue second hand on
+    // the white theme; white with a grey second hand on the black one; white with a second
+    // hand in the background's end colour on the device theme.
+    void ColourHands(CAnalogClock& clock) const;
     // Digit clocks in DigitColour and AccentText.
     const CDigitClock& Digits() const { return *m_digits; }
     const CDigitClock& AccentDigits() const { return *m_accentDigits; }

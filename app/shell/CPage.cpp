@@ -61,6 +61,12 @@ int CPage::TitleHeight() const
     return m_title ? ScaleY(28) : 0;
 }
 
+void CPage::SetFocusChild(HWND child)
+{
+    m_focusChild = child;
+    SetFocus(child ? child : Handle());
+}
+
 RECT CPage::Body() const
 {
     RECT client {};
@@ -90,10 +96,20 @@ LRESULT CPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_PAINT: return OnPaint();
     case WM_ERASEBKGND: return 1;
-    case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
+    case WM_COMMAND:
+        if (lParam && HIWORD(wParam))
+            OnControl(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        else
+            OnCommand(LOWORD(wParam));
+        return 0;
+    case WM_CHAR: OnChar(wchar_t(wParam)); return 0;
+    case WM_SETFOCUS:
+        if (m_focusChild && IsWindow(m_focusChild))
+            SetFocus(m_focusChild);
+        return 0;
     case WM_HOTKEY:
         if (CSoftKeyBar::IsBackRelease(lParam))
-            End(m_backCommand);
+            OnBack();
         return 0;
     case WM_KEYDOWN: OnKeyDown(wParam); return 0;
     case WM_KEYUP: OnKeyUp(wParam); return 0;

@@ -41,12 +41,20 @@ protected:
     virtual void PaintBody(HDC, const RECT&) {}
     // A command of the bar or a menu; the default ends the page on Done, OK and Cancel.
     virtual void OnCommand(WORD command);
+    // A child control's notification (an edit box's EN_CHANGE, say).
+    virtual void OnControl(WORD, WORD, HWND) {}
     virtual void OnKeyDown(WPARAM) {}
+    virtual void OnChar(wchar_t) {}
     virtual void OnKeyUp(WPARAM) {}
+    // The release of Back: the default ends the page with its Back command.
+    virtual void OnBack() { End(m_backCommand); }
 
     // Replaces the bar with one of `menu`.
     void SetMenu(UINT menu);
     void SetBackCommand(WORD command) { m_backCommand = command; }
+    // The child that takes the keyboard whenever the page gets it (a text box), or null for
+    // the page itself; focuses it now.
+    void SetFocusChild(HWND child);
     // The client area below the title.
     RECT Body() const;
     // Shows `menu` above the soft-key bar and returns the chosen command (0: none).
@@ -62,4 +70,5 @@ private:
     UINT m_menu;
     UINT m_title;
     WORD m_backCommand;
+    HWND m_focusChild { nullptr };
 };

@@ -39,7 +39,8 @@ CPlaceList::CPlaceList()
 
 CPlaceList::~CPlaceList()
 {
-    SavePlaces();
+    if (m_saveOnDestroy)
+        SavePlaces();
 }
 
 int CPlaceList::Count()

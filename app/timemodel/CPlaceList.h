@@ -23,7 +23,7 @@ public:
 
     // Loads data/localDB.dat and resolves every place.
     CPlaceList();
-    // Saves the list.
+    // Saves the list, unless told not to.
     ~CPlaceList();
     CPlaceList(const CPlaceList&) = delete;
     CPlaceList& operator=(const CPlaceList&) = delete;
@@ -65,6 +65,9 @@ public:
     void LoadPlaces();
     // Writes data/localDB.dat through a temporary file, so a failed save keeps the old one.
     bool SavePlaces();
+    // The destructor leaves the file as it is (a command-line tool that saves only what it
+    // changed on purpose).
+    void KeepFileOnDestroy() { m_saveOnDestroy = false; }
 
 private:
     void ResolveLoaded(CTimeZoneDB& db, bool loaded);
@@ -78,6 +81,7 @@ private:
     std::recursive_mutex m_lock;
     std::vector<std::unique_ptr<CPlace>> m_places;
     int m_selected { 0 };
+    bool m_saveOnDestroy { true };
 };
 
 // Holds a place list's lock for a scope.

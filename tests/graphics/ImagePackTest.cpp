@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -188,16 +189,19 @@ TEST(ImagePack, EveryFlagOfTheWorldDataIsAGif)
 }
 
 // Longitude −180 at the left edge: the Sahara, the Pacific and Antarctica where they
-// belong in a 640 × 320 map (x = (longitude + 180) × 640 / 360, y = (90 − latitude) × 320 / 180).
+// belong in the 1280 × 640 map (x = (longitude + 180) × 1280 / 360, y = (90 − latitude) × 640 / 180),
+// which stays a small download.
 TEST(ImagePack, DayMapIsTheWholeEarthFromTheDateLine)
 {
+    const std::wstring path = kProgram + L"Graphics/daymap_640x320.jpg";
     CImage map;
-    ASSERT_TRUE(map.LoadFile((kProgram + L"Graphics/daymap_640x320.jpg").c_str()));
-    ASSERT_EQ(map.Width(), 640);
-    ASSERT_EQ(map.Height(), 320);
+    ASSERT_TRUE(map.LoadFile(path.c_str()));
+    ASSERT_EQ(map.Width(), 1280);
+    ASSERT_EQ(map.Height(), 640);
+    EXPECT_LT(std::filesystem::file_size(Device::ToUtf8(path)), 300u * 1024);
     auto at = [&](double longitude, double latitude) {
-        const int x = int((longitude + 180) * 640 / 360), y = int((90 - latitude) * 320 / 180);
-        const BYTE* p = map.Picture()->Pixels() + (y * 640 + x) * 4;
+        const int x = int((longitude + 180) * 1280 / 360), y = int((90 - latitude) * 640 / 180);
+        const BYTE* p = map.Picture()->Pixels() + (y * 1280 + x) * 4;
         return std::array<int, 3> { p[2], p[1], p[0] };
     };
     const auto sahara = at(10, 23), pacific = at(-150, 0), antarctica = at(0, -85);

@@ -283,7 +283,8 @@ TEST_F(Program, SwitchingSavesTheViewAndKeepsTheBarAsItWas)
 {
     StartWith(2);
     const auto menuKey = [&] {
-        const Device::DrawnText* key = Find(Redrawn(), L"Меню");
+        const auto texts = Redrawn();
+        const Device::DrawnText* key = Find(texts, L"Меню");
         return key ? key->rect : RECT {};
     };
     const RECT atStart = menuKey();
@@ -300,7 +301,8 @@ TEST_F(Program, SwitchingSavesTheViewAndKeepsTheBarAsItWas)
         CRecorder other;
         ASSERT_TRUE(other.Create(Device::WorkArea()));
         plain.Set(other.Handle(), IDR_MAIN, false);
-        const Device::DrawnText* key = Find(Drawn([&] { InvalidateRect(plain.Handle(), nullptr, TRUE); }), L"Меню");
+        const auto texts = Drawn([&] { InvalidateRect(plain.Handle(), nullptr, TRUE); });
+        const Device::DrawnText* key = Find(texts, L"Меню");
         ASSERT_NE(key, nullptr);
         EXPECT_NE(key->rect.left, switched.left);
     }
@@ -381,4 +383,52 @@ TEST_F(Program, PhoneEditionFitsNamesDatesAndMenuEntries)
     ASSERT_NE(entry, nullptr) << "the whole entry";
     EXPECT_GE(entry->rect.left, 0);
     EXPECT_LE(entry->rect.right, GetSystemMetrics(SM_CXSCREEN));
+}
+
+TEST_F(Program, AddingPlacesThroughTheMenu)
+{
+    StartWith(2);
+    CPlaceList& places = CAppSettings::Instance().Places();
+    places.Select(1);
+    // Menu, Add city: Germany, then Berlin; it lands after the selected (last) place.
+    owner.Later([&] {
+        Key(VK_DOWN);
+        Key(VK_DOWN);
+        Key(VK_RETURN);
+        Key(VK_RETURN);
+    });
+    SendMessageW(Frame().Handle(), WM_COMMAND, ID_ADD_CITY, 0);
+    Device::RunUntilIdle();
+    // Cancel adds nothing.
+    owner.Later([&] { SoftKey(0); });
+    SendMessageW(Frame().Handle(), WM_COMMAND, ID_ADD_ZONE, 0);
+    Device::RunUntilIdle();
+    // A city of the user's own in Germany: the chooser, then the wizard.
+    owner.Later([&] {
+        Type(L"g");
+        Key(VK_RETURN); // Germany has no regions: the wizard follows
+        owner.Later([&] {
+            for (const wchar_t* field : { L"Neustadt am Rübenberge", L"-570", L"-92.75", L"44.5" }) {
+                Type(field);
+                SoftKey(1);
+            }
+        });
+    });
+    SendMessageW(Frame().Handle(), WM_COMMAND, ID_ADD_USER_CITY, 0);
+    Device::RunUntilIdle();
+    ShutdownProgram(run);
+
+    CPlaceList saved;
+    CPlaceListLock lock(saved);
+    ASSERT_EQ(saved.Count(), 4);
+    const auto& berlin = static_cast<const CCityPlace&>(*saved.GetPlace(2));
+    EXPECT_EQ(berlin.cityName, "Berlin");
+    const auto& own = static_cast<const CCityPlace&>(*saved.GetPlace(3));
+    EXPECT_EQ(own.kind, CCityPlace::eUserCity);
+    EXPECT_EQ(own.cityName, "Neustadt am Rübenberge");
+    EXPECT_EQ(own.countryName, "Germany");
+    EXPECT_EQ(own.utcOffset, -570);
+    EXPECT_FLOAT_EQ(own.longitude, -92.75f);
+    EXPECT_FLOAT_EQ(own.latitude, 44.5f);
+    EXPECT_EQ(saved.GetSelected(), 3);
 }

@@ -2,7 +2,7 @@
 
 #include "CAppSettings.h"
 
-#include "support/PageHarness.h"
+#include "ScreenFixture.h"
 
 #include "platform/Display.h"
 
@@ -13,26 +13,16 @@
 namespace {
 
 // The world clock list as a child of the harness's window, over Berlin, CET and Sydney.
-struct ClockListFixture : PageHarness {
+struct ClockListFixture : ScreenFixture<CClockListView> {
     void SetUp() override
     {
         PageHarness::SetUp();
-        WritePlaces(Places(City(kGermany, 0), Zone(0), City(kAustralia, 2)));
-        OpenShell();
-        OpenScreen(view);
-        owner.log.clear();
-    }
-    void TearDown() override
-    {
-        view.Destroy();
-        PageHarness::TearDown();
+        Open(Places(City(kGermany, 0), Zone(0), City(kAustralia, 2)));
     }
     std::vector<Device::DrawnText> Texts()
     {
         return Drawn([&] { InvalidateRect(view.List().Handle(), nullptr, FALSE); });
     }
-
-    CClockListView view;
 };
 
 using ClockList = ClockListFixture;

@@ -5,7 +5,7 @@
 
 #include "Scale.h"
 
-#include "support/PageHarness.h"
+#include "ScreenFixture.h"
 
 #include "platform/Display.h"
 
@@ -23,19 +23,18 @@ void RecordOpen(int tool, HWND frame)
     page.Run(frame);
 }
 
+// The tools screen with the recording opener.
+struct RecordingTools : CToolsView {
+    RecordingTools() : CToolsView(&RecordOpen) {}
+};
+
 // The tools screen as a child of the harness's window.
-struct ToolsFixture : PageHarness {
+struct ToolsFixture : ScreenFixture<RecordingTools> {
     void SetUp() override
     {
         PageHarness::SetUp();
         g_opened.clear();
-        OpenShell();
-        OpenScreen(view);
-    }
-    void TearDown() override
-    {
-        view.Destroy();
-        PageHarness::TearDown();
+        Open({});
     }
     std::vector<Device::DrawnText> Texts()
     {
@@ -47,8 +46,6 @@ struct ToolsFixture : PageHarness {
         PostMessageW(view.Handle(), WM_KEYDOWN, key, 1);
         Device::RunUntilIdle();
     }
-
-    CToolsView view { &RecordOpen };
 };
 
 using ToolsScreen = ToolsFixture;

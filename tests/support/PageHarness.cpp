@@ -2,7 +2,6 @@
 
 #include "CAppSettings.h"
 #include "CPage.h"
-#include "CScreenView.h"
 #include "ProgramGlobals.h"
 #include "ProgramResources.h"
 
@@ -86,15 +85,6 @@ void PageHarness::OpenShell()
     CAppSettings::Instance().SetClientSize(work.right - work.left, work.bottom - work.top - Device::ShellSizes().menuBar);
     Device::RunUntilIdle();
     owner.log.clear();
-}
-
-void PageHarness::OpenScreen(CScreenView& screen)
-{
-    RECT client {};
-    GetClientRect(owner.Handle(), &client);
-    ASSERT_TRUE(screen.Create(owner.Handle(), client));
-    screen.Activate();
-    Device::RunUntilIdle();
 }
 
 void PageHarness::Key(WPARAM key)

@@ -27,7 +27,6 @@
 #include <vector>
 
 class CPage;
-class CScreenView;
 
 class PageHarness : public ::testing::Test {
 protected:
@@ -50,9 +49,6 @@ protected:
     // The program's resources, graphics.dll, the shell and the owner window, sized to the
     // work area and in front (the program's start does this itself).
     void OpenShell();
-
-    // Makes `screen` a child filling the owner window, shown and active, as the frame does.
-    void OpenScreen(CScreenView& screen);
 
     // Each runs until idle afterwards.
     void Key(WPARAM key);

@@ -123,15 +123,23 @@ TEST(Hvctl, ScreenshotInAnotherLanguage)
     EXPECT_FALSE(folder.ReadFile("en.png").empty());
 }
 
+namespace {
+
+// The program folder's place list: Berlin alone.
+void WriteBerlin()
+{
+    CPlaceList places;
+    auto berlin = std::make_unique<CCityPlace>();
+    berlin->countryIndex = WORD(kGermany);
+    places.AddPlace(std::move(berlin));
+}
+
+}
+
 TEST(Hvctl, AScreenshotChangesNoUserFile)
 {
     FixtureFolder folder;
-    {
-        CPlaceList places;
-        auto berlin = std::make_unique<CCityPlace>();
-        berlin->countryIndex = WORD(kGermany);
-        places.AddPlace(std::move(berlin));
-    }
+    WriteBerlin();
     struct stat before {};
     ASSERT_EQ(stat(folder.Data("localDB.dat").c_str(), &before), 0);
     const std::string bytes = folder.ReadFile("data/localDB.dat");
@@ -146,12 +154,7 @@ TEST(Hvctl, AScreenshotChangesNoUserFile)
 TEST(Hvctl, ScreenshotAfterKeysThatOpenAMenuAndAPage)
 {
     FixtureFolder folder;
-    {
-        CPlaceList places;
-        auto berlin = std::make_unique<CCityPlace>();
-        berlin->countryIndex = WORD(kGermany);
-        places.AddPlace(std::move(berlin));
-    }
+    WriteBerlin();
     // The Menu key, then Information: the picture is taken with the page open.
     const HvctlResult page = Hvctl("screenshot --keys \"SoftRight Down Down Down Down Return wait:100\" --out " +
                                    folder.Path() + "info.png");

@@ -1,5 +1,7 @@
 #include "NameLookup.h"
 
+#include "CPlaceList.h"
+
 #include "FoldName.h"
 
 #include "platform/Module.h"
@@ -65,3 +67,71 @@ void ReportNoMatch(const char* what, const std::string& typed, const std::vector
     for (const std::string& name : closest)
         std::fprintf(stderr, "  %s\n", name.c_str());
 }
+
+// Every database city or zone the name denotes: a city name ("Portland"), a city with
+// its region or heading ("Portland, Oregon", "Portland, OR, USA"), a zone abbreviation or
+// name. Exact names win over folded ones ("sao paulo"); cities come first, capitals first.
+std::vector<std::unique_ptr<CPlace>> FindPlaces(CTimeZoneDB& db, const std::string& name, int onlyCountry,
+                                                std::vector<std::string>& allNames)
+{
+    struct Found {
+        eMatch match;
+        bool capital;
+        unsigned country; // or the zone's index
+        unsigned ordinal;
+        bool zone;
+    };
+    const std::string folded = FoldName(std::string_view(name));
+    std::vector<Found> found;
+    for (unsigned c = 0; c < db.CountryCount(); ++c) {
+        if (onlyCountry >= 0 && unsigned(onlyCountry) != c)
+            continue;
+        db.BeginCities(c);
+        std::string cityName;
+        WORD region = NO_REGION;
+        bool capital = false;
+        for (unsigned k = 0; db.NextCity(cityName, region, capital); ++k) {
+            RegionInfo info;
+            db.GetRegion(region, info);
+            allNames.push_back(cityName);
+            eMatch match = MatchName(name, folded, cityName);
+            if (!info.name.empty()) {
+                match = std::max({ match, MatchName(name, folded, cityName + ", " + info.name),
+                                   MatchName(name, folded, cityName + ", " + info.heading) });
+            }
+            if (match != eMatch::eNone)
+                found.push_back(Found { match, capital, c, k, false });
+        }
+    }
+    if (onlyCountry < 0) {
+        for (unsigned z = 0; z < db.ZoneCount(); ++z) {
+            const ZoneInfo* zone = db.GetZone(z);
+            allNames.push_back(zone->name);
+            allNames.push_back(zone->abbreviation);
+            const eMatch match = std::max(MatchName(name, folded, zone->abbreviation), MatchName(name, folded, zone->name));
+            if (match != eMatch::eNone)
+                found.push_back(Found { match, false, z, 0, true });
+        }
+    }
+    KeepBestMatches(found);
+    std::stable_partition(found.begin(), found.end(), [](const Found& f) { return !f.zone; }); // zones last
+
+    std::vector<std::unique_ptr<CPlace>> places;
+    for (const Found& f : found) {
+        if (f.zone) {
+            auto place = std::make_unique<CZonePlace>();
+            place->zoneIndex = WORD(f.country);
+            if (CPlaceList::ResolveZonePlace(db, *place))
+                places.push_back(std::move(place));
+            continue;
+        }
+        auto place = std::make_unique<CCityPlace>();
+        place->kind = CCityPlace::eDatabaseCity;
+        place->countryIndex = WORD(f.country);
+        place->cityRef = WORD(f.ordinal);
+        if (CPlaceList::ResolveCityPlace(db, *place))
+            places.push_back(std::move(place));
+    }
+    return places;
+}
+

@@ -3,10 +3,12 @@
 // that are equal once both are folded (FoldName.h: "sao paulo" finds "São Paulo"). When
 // nothing matches, the closest names by edit distance on folded names are suggested.
 
+#include "CPlace.h"
 #include "CTimeZoneDB.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,3 +40,11 @@ bool FindCountryTyped(CTimeZoneDB& db, const std::string& typed, unsigned& count
 
 // The message for a name that matched nothing: `what` ("city or zone") and the suggestions.
 void ReportNoMatch(const char* what, const std::string& typed, const std::vector<std::string>& closest);
+
+// Every database city or zone the name (UTF-8) denotes, resolved as places: a city name
+// ("Portland"), a city with its region or heading ("Portland, Oregon", "Portland, OR, USA"),
+// a zone abbreviation or name. Exact names win over folded ones ("sao paulo"); cities come
+// first, capitals first. `onlyCountry` ≥ 0 keeps that country's cities and no zones;
+// `allNames` gathers every name looked at, for suggestions.
+std::vector<std::unique_ptr<CPlace>> FindPlaces(CTimeZoneDB& db, const std::string& name, int onlyCountry,
+                                                std::vector<std::string>& allNames);

@@ -21,16 +21,6 @@
 
 namespace {
 
-bool ParseUtc(const std::string& text, SYSTEMTIME& utc)
-{
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 5)
-        return false;
-    utc = SYSTEMTIME { WORD(y), WORD(mo), 0, WORD(d), WORD(h), WORD(mi), WORD(s), 0 };
-    FILETIME ft {};
-    return SystemTimeToFileTime(&utc, &ft);
-}
-
 // A program folder for the run in `scratch`: links to the real folder's files and a copy of
 // its data/, so what the run saves (the place list at its end, say) lands in the copy and the
 // user's files stay as they are.

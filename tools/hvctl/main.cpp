@@ -14,6 +14,8 @@ namespace {
 const Command kCommands[] = {
     { "db", "db [--country NAME] [--city NAME]   the world database: counts, a country, a city", RunDb },
     { "time", "time NAME [--country NAME] [--utc 2026-07-01T12:30:00Z]   a place's local time and sun", RunTime },
+    { "places", "places list | add CITY [--country C] | add-zone ABBR | add-user NAME --offset MIN --lat L --lon L --country C | remove N | select N [--utc T]   the place list", RunPlaces },
+    { "search", "search TEXT [--limit N]   cities whose name has a word starting with TEXT", RunSearch },
     { "render", "render clock|digits|sheet|picture [--time 10:09:30] [--theme 0|1|2] [--hires 1|0] --out F.png   draw to PNG", RunRender },
     { "screenshot", "screenshot --out F.png [--device PROFILE] [--lang LCID] [--view N] [--theme T] [--use24 0|1] [--utc 2026-07-01T12:00:00Z] [--keys \"SoftRight Down Return ...\"]   the program's screen", RunScreenshot },
     { "check-time", "check-time [--year Y]... [--zones FILE] [--report FILE]   local times against IANA", RunCheckTime },
@@ -29,6 +31,31 @@ int Usage()
     return 2;
 }
 
+}
+
+bool ParseUtc(const std::string& text, SYSTEMTIME& utc)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 5)
+        return false;
+    utc = SYSTEMTIME { WORD(y), WORD(mo), 0, WORD(d), WORD(h), WORD(mi), WORD(s), 0 };
+    FILETIME ft {};
+    return SystemTimeToFileTime(&utc, &ft);
+}
+
+bool ApplyUtcOption(const Arguments& args)
+{
+    bool present = false;
+    const std::string text = Option(args, "--utc", {}, &present);
+    if (!present)
+        return true;
+    SYSTEMTIME utc {};
+    if (!ParseUtc(text, utc)) {
+        std::fprintf(stderr, "hvctl: --utc wants a time such as 2026-07-01T12:30:00Z\n");
+        return false;
+    }
+    DeviceClock::SetFixed(utc);
+    return true;
 }
 
 std::string Option(const Arguments& args, const std::string& flag, const std::string& fallback, bool* present)

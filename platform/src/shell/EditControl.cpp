@@ -211,7 +211,12 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             --state->caret;
         else if (wParam == VK_RIGHT && state->caret < state->text.size())
             ++state->caret;
-        else
+        else if (wParam == VK_UP || wParam == VK_DOWN) {
+            // One line has no use for them: the page around moves on.
+            if (HWND parent = GetParent(window))
+                PostMessageW(parent, WM_KEYDOWN, wParam, lParam);
+            return 0;
+        } else
             return 0;
         KeepCaretVisible(window, *state);
         InvalidateRect(window, nullptr, FALSE);
