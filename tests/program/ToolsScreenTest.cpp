@@ -75,7 +75,8 @@ TEST_F(ToolsProgram, EveryEntryOpensItsPageAndTheClosingKeyStaysThere)
 
 TEST_F(ToolsProgram, ATapOnSettingsOpensItAndBackClosesOnlyThePage)
 {
-    const Device::DrawnText* entry = Find(Drawn([&] { InvalidateRect(Tools().List().Handle(), nullptr, FALSE); }), L"Установки");
+    const auto rows = Drawn([&] { InvalidateRect(Tools().List().Handle(), nullptr, FALSE); });
+    const Device::DrawnText* entry = Find(rows, L"Установки");
     ASSERT_NE(entry, nullptr);
     RECT list {};
     GetWindowRect(Tools().List().Handle(), &list);

@@ -97,7 +97,8 @@ TEST_F(ToolsScreen, ReturnAndTapOpenTheEntryOnce)
     EXPECT_EQ(view.List().Selected(), int(eAboutTool));
 
     // A tap selects and opens at once.
-    const Device::DrawnText* settings = Find(Texts(), L"Установки");
+    const auto texts = Texts();
+    const Device::DrawnText* settings = Find(texts, L"Установки");
     ASSERT_NE(settings, nullptr);
     RECT list {};
     GetWindowRect(view.List().Handle(), &list);
