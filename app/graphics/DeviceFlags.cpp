@@ -1,6 +1,7 @@
 #include "DeviceFlags.h"
 
 #include "platform/DeviceProfile.h"
+#include "platform/Registry.h"
 
 bool IsPocketPC()
 {
@@ -12,4 +13,9 @@ bool IsHiRes()
 {
     static const bool hiRes = IsHiResWidth(CurrentProfile().width);
     return hiRes;
+}
+
+bool HasKeyboard()
+{
+    return IsPocketPC() && Device::RegistryDword(HKEY_CURRENT_USER, L"Software\\Microsoft\\Shell", L"HasKeyboard", 0) != 0;
 }

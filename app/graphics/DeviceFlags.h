@@ -10,5 +10,10 @@ bool IsPocketPC();
 // 240 × 320 is not. Chooses image n over n + 1 (see ImageIds.h).
 bool IsHiRes();
 
+// Whether the device has a hardware keyboard: on the touch-screen edition the DWORD
+// "HasKeyboard" under HKEY_CURRENT_USER "Software\Microsoft\Shell" (missing: none), read
+// at each call; the phone edition never has one.
+bool HasKeyboard();
+
 // The pure forms, for a given screen: IsHiResWidth(480) → true, IsHiResWidth(479) → false.
 constexpr bool IsHiResWidth(int screenWidth) { return screenWidth > 479; }

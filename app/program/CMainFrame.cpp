@@ -7,11 +7,12 @@
 #include "CPlaceInfoDialog.h"
 #include "CUserCityWizard.h"
 #include "CZoneView.h"
-#include "CPlainScreen.h"
 #include "CPopupMenu.h"
+#include "CToolsView.h"
 #include "ProgramGlobals.h"
 #include "ProgramMessages.h"
 #include "ResourceIds.h"
+#include "ToolPages.h"
 
 #include "CAppFonts.h"
 #include "DeviceFlags.h"
@@ -40,6 +41,11 @@ std::unique_ptr<CScreenView> MakeScreen()
     return std::make_unique<TScreen>();
 }
 
+std::unique_ptr<CScreenView> MakeToolsScreen()
+{
+    return std::make_unique<CToolsView>(&OpenToolPage);
+}
+
 // The four screens. They are created and told of a theme change in this order, and
 // destroyed in the reverse one; a screen's row names its soft-key bar (0: an empty bar).
 struct ScreenRow {
@@ -51,7 +57,7 @@ constexpr ScreenRow kScreens[] = {
     { eZoneScreen, &MakeScreen<CZoneView>, IDR_MAIN },
     { eMapScreen, &MakeScreen<CMapView>, IDR_MAIN },
     { eClockListScreen, &MakeScreen<CClockListView>, IDR_MAIN },
-    { eToolsScreen, &MakeScreen<CPlainScreen>, 0 },
+    { eToolsScreen, &MakeToolsScreen, 0 },
 };
 
 const ScreenRow& RowOf(int screen)

@@ -95,6 +95,14 @@ void CAppSettings::SetTheme(int theme)
     m_highlight.Destroy(); // made again at its next size
 }
 
+void CAppSettings::SetUse24(bool use24)
+{
+    m_settings.use24 = use24;
+    for (CDigitClock* digits : { m_digits.get(), m_accentDigits.get() })
+        if (digits)
+            digits->SetUse24(use24);
+}
+
 void CAppSettings::LoadThemedImages()
 {
     const HMODULE images = ImageLibrary();

@@ -40,6 +40,8 @@ public:
     // Derives the colours and themed images of theme 0 (black), 1 (white) or 2 (device).
     void SetTheme(int theme);
     int Theme() const { return m_settings.theme; }
+    // The 12- or 24-hour clock, for the digit clocks at once.
+    void SetUse24(bool use24);
     // The device's hue index, read again from the registry at each SetTheme.
     int HueIndex() const { return m_hueIndex; }
     COLORREF Colour(eThemeColour colour) const { return m_colours[colour]; }

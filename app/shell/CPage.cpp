@@ -15,14 +15,13 @@ namespace {
 
 constexpr const wchar_t* kClassName = L"HoravistaPage";
 
-// Keys still queued for `window` (the release of the key that closed a page, say).
-void DropPendingKeys(HWND window)
+}
+
+void CPage::DropPendingKeys(HWND window)
 {
     MSG msg {};
     while (PeekMessageW(&msg, window, WM_KEYDOWN, WM_CHAR, PM_REMOVE)) {
     }
-}
-
 }
 
 CPage::CPage(UINT menu, UINT title) : m_menu(menu), m_title(title), m_backCommand(ID_CANCEL) {}

@@ -24,6 +24,10 @@ public:
     INT_PTR Run(HWND owner);
     void End(WORD command);
 
+    // Removes the key messages still queued for `window` (the release of the key that
+    // closed a page, say).
+    static void DropPendingKeys(HWND window);
+
     HWND Bar() const { return m_bar.Handle(); }
     UINT Menu() const { return m_bar.Menu(); }
 

@@ -4,6 +4,7 @@
 #include "platform/Resources.h"
 #include "platform/Windows.h"
 
+#include <vector>
 #include <string>
 
 // The image library "graphics.dll" (null until loaded, or when missing: pictures then stay
@@ -17,6 +18,9 @@ HMODULE ResourceInstance();
 void SetResourceInstance(HMODULE library);
 // String `id` of the resource instance ("" when missing).
 std::wstring LoadText(UINT id);
+// `format` with each "%s" replaced by the next of `args` ("%%" is "%"); a "%s" past the
+// last argument stays empty. FormatText(L"version %s", { L"0.01" }) → L"version 0.01".
+std::wstring FormatText(const std::wstring& format, const std::vector<std::wstring>& args);
 
 // The flag library "flags.dll" (null until the deferred start loads it).
 HMODULE FlagLibrary();

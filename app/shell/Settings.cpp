@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 
 #include <algorithm>
+#include <cwctype>
 
 namespace {
 
@@ -84,4 +85,27 @@ bool SaveSettings(const Settings& settings)
         && RegSetValueExW(key, L"Keymap", 0, REG_BINARY, keymap, sizeof keymap) == ERROR_SUCCESS;
     RegCloseKey(key);
     return ok;
+}
+
+std::wstring LoadProductPage()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return kDefaultProductPage;
+    WCHAR address[2048] = {};
+    DWORD type = 0;
+    DWORD size = sizeof address - sizeof(WCHAR); // room for the terminator in any case
+    const bool read = RegQueryValueExW(key, L"ProductPage", nullptr, &type, reinterpret_cast<BYTE*>(address), &size)
+                          == ERROR_SUCCESS
+        && type == REG_SZ;
+    RegCloseKey(key);
+    const std::wstring page = read ? std::wstring(address) : std::wstring();
+    // Only a web address goes to the browser's opener: never a file, a program or an option.
+    std::wstring scheme;
+    for (wchar_t c : page.substr(0, 8))
+        scheme += wchar_t(std::towlower(wint_t(c)));
+    const bool web = (scheme.starts_with(L"http://") && page.size() > 7) || (scheme.starts_with(L"https://") && page.size() > 8);
+    if (!web || page.find_first_of(L" \t\r\n") != std::wstring::npos)
+        return kDefaultProductPage;
+    return page;
 }

@@ -5,6 +5,7 @@
 #include "platform/Types.h"
 
 #include <array>
+#include <string>
 
 struct Settings {
     bool use24 { false };      // "Use24": 24-hour clock
@@ -25,3 +26,9 @@ Settings LoadSettings();
 // Writes all eight values, creating the key when needed. False when the key cannot be
 // created or a value cannot be written.
 bool SaveSettings(const Settings& settings);
+
+// The product's web page that the About page's Web key opens: the string "ProductPage" when
+// it is an http or https address (at most 2047 characters), else kDefaultProductPage. Only
+// read, never written.
+constexpr const wchar_t* kDefaultProductPage = L"http://www.quillfern.example/";
+std::wstring LoadProductPage();

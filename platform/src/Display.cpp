@@ -2,6 +2,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/Imaging.h"
 #include "platform/Screen.h"
+#include "platform/System.h"
 #include "platform/Threads.h"
 
 #include "Sync.h"
@@ -209,4 +210,13 @@ bool SaveScreenPng(const std::string& path)
     return std::fclose(file) == 0 && ok;
 }
 
+}
+
+void SystemIdleTimerReset()
+{
+    // The phone's idle timeout; a caller that needs longer resets again before it passes.
+    constexpr DWORD kIdleTimeout = 60'000;
+    const Device::Backend* backend = g_backend.load();
+    if (backend && backend->keepAwake && g_backendThread.load() == GetCurrentThreadId())
+        backend->keepAwake(kIdleTimeout);
 }

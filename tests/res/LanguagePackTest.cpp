@@ -104,3 +104,26 @@ TEST(LanguagePacks, SevenShipInTheProgramFolder)
         FreeLibrary(pack);
     }
 }
+
+// The About text of every pack names each data source the program ships or uses, with the
+// licence where one asks for credit.
+TEST(LanguagePacks, AboutTextCreditsEveryDataSource)
+{
+    const char* packs[] = { "0409", "0419", "0407", "040C", "0C0A", "0410", "0804" };
+    const wchar_t* credits[] = { L"%s", L"GeoNames", L"CC BY 4.0", L"IANA Time Zone Database", L"Unicode CLDR",
+                                 L"NASA Visible Earth (Blue Marble)", L"Mark James (famfamfam.com)",
+                                 L"countries-list", L"@vvo/tzdb", L"Open-Meteo.com (CC BY 4.0)" };
+    for (const char* lcid : packs) {
+        SCOPED_TRACE(lcid);
+        HMODULE pack = LoadLibraryExW(Device::FromUtf8(std::string(HV_PROGRAM_DIR) + "Horavista." + lcid + ".mui").c_str(),
+                                      nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(pack, nullptr);
+        const WCHAR* text = nullptr;
+        const int length = LoadStringW(pack, 108, reinterpret_cast<WCHAR*>(&text), 0);
+        ASSERT_GT(length, 0);
+        const std::wstring about(text, std::size_t(length));
+        for (const wchar_t* credit : credits)
+            EXPECT_NE(about.find(credit), std::wstring::npos) << Device::ToUtf8(credit);
+        FreeLibrary(pack);
+    }
+}

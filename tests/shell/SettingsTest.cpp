@@ -3,6 +3,7 @@
 #include "support/TempFolder.h"
 
 #include "platform/Registry.h"
+#include "platform/Module.h"
 
 #include <gtest/gtest.h>
 
@@ -74,4 +75,34 @@ TEST(Settings, OutOfRangeAndWrongTypes)
     RegSetValueExW(key, L"Keymap", 0, REG_BINARY, shortMap, sizeof shortMap);
     RegCloseKey(key);
     EXPECT_EQ(LoadSettings().keymap[0], 0u);
+}
+
+TEST(Settings, ProductPageOnlyAWebAddress)
+{
+    struct Row {
+        const wchar_t* stored; // null: no value
+        const wchar_t* opened;
+    };
+    const std::wstring tooLong = L"http://www.example.com/" + std::wstring(3000, L'a');
+    const Row rows[] = {
+        { nullptr, kDefaultProductPage },
+        { L"https://horavista.example/about?lang=ru", L"https://horavista.example/about?lang=ru" },
+        { L"HTTP://WWW.EXAMPLE.COM/", L"HTTP://WWW.EXAMPLE.COM/" },
+        { L"", kDefaultProductPage },
+        { L"http://", kDefaultProductPage },
+        { L"file:///etc/passwd", kDefaultProductPage },
+        { L"/usr/bin/xterm", kDefaultProductPage },
+        { L"--help", kDefaultProductPage },
+        { L"http://a.example/ --new-window", kDefaultProductPage },
+        { tooLong.c_str(), kDefaultProductPage },
+    };
+    for (const Row& row : rows) {
+        TempFolder folder;
+        if (row.stored)
+            Device::RegistrySetString(HKEY_CURRENT_USER, kKey, L"ProductPage", row.stored);
+        EXPECT_EQ(LoadProductPage(), row.opened) << (row.stored ? Device::ToUtf8(row.stored) : "none");
+    }
+    TempFolder folder;
+    Device::RegistrySetDword(HKEY_CURRENT_USER, kKey, L"ProductPage", 1); // another type
+    EXPECT_EQ(LoadProductPage(), kDefaultProductPage);
 }

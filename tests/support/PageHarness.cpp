@@ -124,6 +124,29 @@ INT_PTR PageHarness::RunPage(CPage& page, std::function<void()> steps)
     return page.Run(owner.Handle());
 }
 
+void PageHarness::InNextPage(std::function<void()> step, bool* opened)
+{
+    if (opened)
+        *opened = false;
+    // The queued steps own the poll; it knows itself only weakly, so nothing is left behind.
+    auto poll = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> self = poll;
+    *poll = [this, self, step = std::move(step), opened, under = Device::ModalPage(), triesLeft = 50]() mutable {
+        HWND page = Device::ModalPage();
+        if (page && page != under) {
+            if (opened)
+                *opened = true;
+            Device::RunUntilIdle(); // its first paint
+            step();
+            return;
+        }
+        if (--triesLeft > 0)
+            if (auto again = self.lock())
+                owner.Later([again] { (*again)(); });
+    };
+    owner.Later([poll] { (*poll)(); });
+}
+
 std::vector<Device::DrawnText> PageHarness::Drawn(const std::function<void()>& action)
 {
     Device::ClearRecordedTexts();

@@ -59,6 +59,12 @@ protected:
 
     // Runs the page over the owner; `steps` run inside its loop once it shows, and must end it.
     INT_PTR RunPage(CPage& page, std::function<void()> steps);
+    // Runs `step` inside the next page that something opens over the page now in charge (or
+    // over none), once it shows; it should end that page. Call it just before the Key() that
+    // opens the page, or after posting what opens it: it waits through the messages queued
+    // by then (the frame handing a key to a screen, say) and gives up after a while, ahead
+    // of input that comes later (`opened` tells whether it ran).
+    void InNextPage(std::function<void()> step, bool* opened = nullptr);
 
     // The texts drawn while `action` runs and the device settles.
     std::vector<Device::DrawnText> Drawn(const std::function<void()>& action);

@@ -28,3 +28,8 @@ constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
 // The screen's size and dots per inch, whatever the context.
 int GetDeviceCaps(HDC dc, int index);
+
+// The user is still there: the device does not fall asleep for the next minute (the phone's
+// idle timeout). The desktop window keeps the screensaver off that long; headless, nothing.
+// For the window thread; a program calls it again while it needs the screen awake.
+void SystemIdleTimerReset();

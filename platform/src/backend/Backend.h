@@ -18,6 +18,8 @@ struct Backend {
     // Ends a waitForInput early; any thread.
     void (*wake)();
     void (*close)();
+    // Keeps the display from sleeping for the next `milliseconds` (the idle-timer reset).
+    void (*keepAwake)(DWORD milliseconds);
 };
 
 // The SDL back-end; null when the build has none.

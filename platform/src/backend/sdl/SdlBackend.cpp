@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -19,12 +20,18 @@ struct SdlState {
     Uint32 wakeEvent { 0 };
     int scale { 1 };
     bool stylusDown { false };
+    // The screensaver is held off until this SDL tick (the idle-timer reset).
+    bool keptAwake { false };
+    Uint32 awakeUntil { 0 };
 };
 
 SdlState g_sdl;
 
 bool Open(int width, int height)
 {
+    // A phone sleeps when left alone: the desktop's screensaver may run unless a program
+    // keeps the device awake (SystemIdleTimerReset).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     // Small screens are hard to read on a desktop: show them twice as large.
@@ -124,8 +131,32 @@ void Handle(const SDL_Event& event)
     }
 }
 
+// Lets the screensaver run again once the last idle-timer reset has lapsed; the time left
+// until then, or 0xFFFFFFFF when nothing is held off.
+DWORD AwakeLeft()
+{
+    if (!g_sdl.keptAwake)
+        return 0xFFFFFFFFu;
+    const Sint32 left = Sint32(g_sdl.awakeUntil - SDL_GetTicks());
+    if (left > 0)
+        return DWORD(left);
+    SDL_EnableScreenSaver();
+    g_sdl.keptAwake = false;
+    return 0xFFFFFFFFu;
+}
+
+void KeepAwake(DWORD milliseconds)
+{
+    if (!g_sdl.keptAwake)
+        SDL_DisableScreenSaver();
+    g_sdl.keptAwake = true;
+    g_sdl.awakeUntil = SDL_GetTicks() + milliseconds;
+}
+
 void WaitForInput(DWORD milliseconds)
 {
+    // Wake when the screensaver may run again, so a lapsed reset never holds it off.
+    milliseconds = std::min(milliseconds, AwakeLeft());
     SDL_Event event;
     const int got = milliseconds == 0xFFFFFFFFu ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, int(milliseconds));
     if (!got)
@@ -146,6 +177,8 @@ void Wake()
 
 void Close()
 {
+    if (g_sdl.keptAwake)
+        SDL_EnableScreenSaver();
     SDL_StopTextInput();
     SDL_DestroyTexture(g_sdl.texture);
     SDL_DestroyRenderer(g_sdl.renderer);
@@ -154,7 +187,7 @@ void Close()
     g_sdl = SdlState {};
 }
 
-const Device::Backend kSdl { "sdl", Open, Present, WaitForInput, Wake, Close };
+const Device::Backend kSdl { "sdl", Open, Present, WaitForInput, Wake, Close, KeepAwake };
 
 }
 

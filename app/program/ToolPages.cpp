@@ -1,0 +1,38 @@
+#include "ToolPages.h"
+
+#include "CAboutDialog.h"
+#include "CMessagePage.h"
+#include "CSettingsDialog.h"
+#include "CStopwatchDlg.h"
+#include "CToolsView.h"
+#include "ProgramGlobals.h"
+#include "ResourceIds.h"
+
+void OpenToolPage(int tool, HWND frame)
+{
+    switch (tool) {
+    case eStopwatchTool: {
+        CStopwatchDlg page;
+        page.Run(frame);
+        break;
+    }
+    case eSettingsTool: {
+        // FIXME: the key assignment row opens the calculator's key page once it exists.
+        CSettingsDialog page(nullptr);
+        page.Run(frame);
+        break;
+    }
+    case eAboutTool: {
+        CAboutDialog page;
+        page.Run(frame);
+        break;
+    }
+    default: {
+        // FIXME: the converters, the planner and the data update open their pages once
+        // they exist.
+        CMessagePage page(FormatText(LoadText(IDS_TOOL_NOT_AVAILABLE), { LoadText(CToolsView::TitleOf(tool)) }), false);
+        page.Run(frame);
+        break;
+    }
+    }
+}
