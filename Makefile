@@ -11,6 +11,9 @@ DEB_PACKAGES += libagg-dev librsvg2-bin famfamfam-flag-png xplanet-images
 DEB_PACKAGES += libcurl4-openssl-dev ca-certificates libpugixml-dev libcpp-httplib-dev libssl-dev openssl python3
 # clang and its libFuzzer runtime, for `make fuzz`.
 DEB_PACKAGES += clang libclang-rt-14-dev
+# hvctl check-time compares with the machine's zoneinfo: at least the release the data was built from.
+DEB_PACKAGES += tzdata
+DATA_TZDATA := $(shell sed -n '2s/.*tzdata \([^[:space:]]*\).*/\1/p' data/src/version.tsv)
 
 JOBS ?= $(shell nproc)
 
@@ -23,6 +26,9 @@ deps:
 	@missing=$$(for p in $(DEB_PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	  done); \
+	if [ -n "$(DATA_TZDATA)" ] && ! dpkg --compare-versions "$$(dpkg-query -W -f='$${Version}' tzdata 2>/dev/null || echo 0)" ge "$(DATA_TZDATA)"; then \
+	  echo "tzdata older than the data's $(DATA_TZDATA): upgrading"; missing="$$missing tzdata"; \
+	fi; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
 	  SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \

@@ -8,6 +8,8 @@
 #include "Sun.h"
 #include "SyntheticWorld.h"
 
+#include "platform/Clock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -75,6 +77,27 @@ void BM_ResolveAll50(benchmark::State& state)
     state.counters["places"] = list.Count();
 }
 BENCHMARK(BM_ResolveAll50)->Unit(benchmark::kMillisecond);
+
+// The minute tick at a year change: every city's daylight period computed again. Goal:
+// under 1 ms for 50 places (it runs on the window thread).
+void BM_RenewDaylightPeriods50AtNewYear(benchmark::State& state)
+{
+    UseWorld(state);
+    CPlaceList list;
+    FillList(list);
+    SYSTEMTIME newYear { 2027, 1, 0, 1, 0, 0, 30, 0 };
+    SYSTEMTIME oldYear { 2026, 12, 0, 31, 23, 59, 30, 0 };
+    DeviceClock::SetLocalBias(0);
+    bool odd = false;
+    for (auto _ : state) {
+        DeviceClock::SetFixed((odd = !odd) ? newYear : oldYear);
+        benchmark::DoNotOptimize(list.RenewDaylightPeriods());
+    }
+    DeviceClock::UseRealClock();
+    DeviceClock::ClearLocalBias();
+    state.counters["places"] = list.Count();
+}
+BENCHMARK(BM_RenewDaylightPeriods50AtNewYear)->Unit(benchmark::kMicrosecond);
 
 void BM_SunriseSunset(benchmark::State& state)
 {

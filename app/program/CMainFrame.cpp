@@ -135,6 +135,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_TIMER:
         if (m_active && m_currentScreen) {
+            // A program left running keeps each place's daylight period of the month it is in.
+            CAppSettings::Instance().Places().RenewDaylightPeriods();
             m_currentScreen->Tick();
             if (m_iconBar) {
                 m_iconBar->Render();

@@ -19,6 +19,9 @@ public:
     // database could be loaded to resolve it: its copied texts are then empty (a user
     // city keeps its own name, offset and position) and screens show it as not available.
     bool resolved { false };
+    // New data no longer holds the place under its names: its indexes mean nothing, its
+    // copies are what it last showed, and every later resolution looks for it by name.
+    bool findByName { false };
 };
 
 class CZonePlace final : public CPlace {
@@ -59,5 +62,11 @@ public:
     bool hasDaylight { false };
     std::uint64_t daylightStart { 0 }; // local standard time, file-time scale
     std::uint64_t daylightEnd { 0 };
+    // The rule the period comes from, and the device's local month it was computed for:
+    // the period is computed again when that month is over (CPlaceList::RenewDaylightPeriods).
+    std::string daylightStartText;
+    std::string daylightEndText;
+    int daylightYear { 0 };
+    int daylightMonth { 0 };
     CWeatherReport weather;
 };

@@ -10,6 +10,7 @@
 #include "platform/Module.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -17,6 +18,111 @@ constexpr const wchar_t* kPlacesFile = L"data/localDB.dat";
 
 // The smallest record: a zone, one byte of kind and two of index.
 constexpr unsigned kMinRecordSize = 3;
+
+// After the last record, the names of the places new data did not hold, so they are looked
+// for by name again at the next start; a reader that knows only the records stops before.
+constexpr char kNamesTag[4] = { 'N', 'A', 'M', 'E' };
+
+void WriteNames(CMemBuffer& out, const CPlace& place)
+{
+    if (place.IsZone()) {
+        const auto& zone = static_cast<const CZonePlace&>(place);
+        for (const std::string* text : { &zone.abbreviation, &zone.name, &zone.region })
+            out.write_string(text->c_str());
+        out.write_short(zone.utcOffset);
+        return;
+    }
+    const auto& city = static_cast<const CCityPlace&>(place);
+    for (const std::string* text : { &city.countryName, &city.countryCode, &city.phoneCode, &city.regionName,
+                                     &city.regionHeading, &city.cityName, &city.daylightStartText, &city.daylightEndText })
+        out.write_string(text->c_str());
+    out.write_short(city.utcOffset);
+    out.write_float(city.latitude);
+    out.write_float(city.longitude);
+    out.write_bool(city.capital);
+}
+
+void ReadNames(CMemBuffer& in, CPlace& place)
+{
+    if (place.IsZone()) {
+        auto& zone = static_cast<CZonePlace&>(place);
+        for (std::string* text : { &zone.abbreviation, &zone.name, &zone.region })
+            *text = in.read_string();
+        zone.utcOffset = in.read_short();
+        return;
+    }
+    auto& city = static_cast<CCityPlace&>(place);
+    for (std::string* text : { &city.countryName, &city.countryCode, &city.phoneCode, &city.regionName,
+                               &city.regionHeading, &city.cityName, &city.daylightStartText, &city.daylightEndText })
+        *text = in.read_string();
+    city.utcOffset = in.read_short();
+    city.latitude = in.read_float();
+    city.longitude = in.read_float();
+    city.capital = in.read_bool();
+}
+
+// Reads the names after the records; false when the bytes there are anything else.
+bool ReadNamesBlock(CMemBuffer& in, std::vector<std::unique_ptr<CPlace>>& places)
+{
+    char tag[4] = {};
+    if (!in.read_data(tag, 4) || std::memcmp(tag, kNamesTag, 4) != 0)
+        return false;
+    const DWORD count = in.read_uint();
+    for (DWORD i = 0; i < count && !in.overrun(); ++i) {
+        const DWORD at = in.read_uint();
+        if (in.overrun() || at >= places.size())
+            return false;
+        ReadNames(in, *places[at]);
+        places[at]->findByName = true;
+    }
+    return !in.overrun() && in.currPosition() == in.bufferSize();
+}
+
+// The file's bytes as they were, beside it, replacing an older copy.
+void KeepDamagedCopy(const std::wstring& path, const void* bytes, DWORD length)
+{
+    const std::wstring copy = path + L".damaged";
+    const std::wstring temporary = copy + L".tmp";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes, length, &written, nullptr) && written == length && FlushFileBuffers(file);
+    CloseHandle(file);
+    if (!ok || !MoveFileExW(temporary.c_str(), copy.c_str(), MOVEFILE_REPLACE_EXISTING))
+        DeleteFileW(temporary.c_str());
+}
+
+// The ordinal of the one city of the country named `name`; false for none or several.
+bool FindOnlyCity(CTimeZoneDB& db, unsigned country, const std::string& name, unsigned& ordinal)
+{
+    db.BeginCities(country);
+    std::string each;
+    WORD region = NO_REGION;
+    bool capital = false;
+    unsigned found = 0;
+    for (unsigned i = 0; db.NextCity(each, region, capital); ++i) {
+        if (each == name) {
+            ordinal = i;
+            ++found;
+        }
+    }
+    return found == 1;
+}
+
+// The one zone whose abbreviation (or name) is `text`; false for none or several.
+bool FindOnlyZone(CTimeZoneDB& db, const std::string& text, bool byName, unsigned& index)
+{
+    unsigned found = 0;
+    for (unsigned i = 0; i < db.ZoneCount(); ++i) {
+        const ZoneInfo* zone = db.GetZone(i);
+        if ((byName ? zone->name : zone->abbreviation) == text) {
+            index = i;
+            ++found;
+        }
+    }
+    return found == 1;
+}
 
 bool WriteAll(HANDLE file, const CMemBuffer& buffer)
 {
@@ -180,12 +286,49 @@ bool CPlaceList::ResolveCityPlace(CTimeZoneDB& db, CCityPlace& place)
     place.regionName = region.name;
     place.regionHeading = region.heading;
 
-    const DaylightPeriod period = ResolveDaylightPeriod(db, place.countryIndex, regionKey, place.cityName);
-    place.hasDaylight = period.hasDaylight;
-    place.daylightStart = period.start;
-    place.daylightEnd = period.end;
+    if (!db.FindDaylightRule(place.countryIndex, regionKey, place.cityName, place.daylightStartText, place.daylightEndText)) {
+        place.daylightStartText.clear();
+        place.daylightEndText.clear();
+    }
+    SYSTEMTIME local {};
+    GetLocalTime(&local);
+    SetDaylightPeriod(place, local.wYear, local.wMonth);
     place.resolved = true;
+    place.findByName = false;
     return true;
+}
+
+void CPlaceList::SetDaylightPeriod(CCityPlace& city, int localYear, int localMonth)
+{
+    const DaylightPeriod period = city.daylightStartText.empty() && city.daylightEndText.empty()
+        ? DaylightPeriod {}
+        : DaylightPeriodFor(city.daylightStartText, city.daylightEndText, localYear, localMonth);
+    city.hasDaylight = period.hasDaylight;
+    city.daylightStart = period.start;
+    city.daylightEnd = period.end;
+    city.daylightYear = localYear;
+    city.daylightMonth = localMonth;
+}
+
+bool CPlaceList::RenewDaylightPeriods()
+{
+    SYSTEMTIME local {};
+    GetLocalTime(&local);
+    std::lock_guard lock(m_lock);
+    bool changed = false;
+    for (const auto& place : m_places) {
+        if (place->IsZone())
+            continue;
+        auto& city = static_cast<CCityPlace&>(*place);
+        if (city.daylightYear == local.wYear && city.daylightMonth == local.wMonth)
+            continue;
+        const bool had = city.hasDaylight;
+        const std::uint64_t start = city.daylightStart;
+        const std::uint64_t end = city.daylightEnd;
+        SetDaylightPeriod(city, local.wYear, local.wMonth);
+        changed = changed || had != city.hasDaylight || start != city.daylightStart || end != city.daylightEnd;
+    }
+    return changed;
 }
 
 void CPlaceList::ResolveAll()
@@ -210,6 +353,13 @@ bool CPlaceList::ResolveByIndex(CTimeZoneDB& db, bool loaded, CPlace& place)
         place.resolved = false;
         return true;
     }
+    if (place.findByName) {
+        if (place.IsZone())
+            RefindZone(db, static_cast<CZonePlace&>(place));
+        else
+            RefindCity(db, static_cast<CCityPlace&>(place));
+        return true;
+    }
     return place.IsZone() ? ResolveZonePlace(db, static_cast<CZonePlace&>(place))
                           : ResolveCityPlace(db, static_cast<CCityPlace&>(place));
 }
@@ -220,41 +370,52 @@ void CPlaceList::ClampSelection()
     m_selected = count == 0 ? -1 : std::clamp(m_selected, 0, count - 1);
 }
 
-// Finds a zone place again by its abbreviation and name; false when it is gone.
-bool CPlaceList::RefindZone(CTimeZoneDB& db, CZonePlace& zone)
+// Finds a zone place again by its abbreviation and name, else by either alone when one
+// zone bears it; otherwise it waits, unresolved, for data that holds it.
+void CPlaceList::RefindZone(CTimeZoneDB& db, CZonePlace& zone)
 {
     if (db.ZoneCount() == 0)
-        return true; // no zone file: nothing can be told, keep it
+        return; // no zone file: nothing can be told, keep it
     unsigned index = 0;
-    if (!db.FindZone(zone.abbreviation, zone.name, index))
-        return false;
-    zone.zoneIndex = WORD(index);
-    return ResolveZonePlace(db, zone);
+    if ((db.FindZone(zone.abbreviation, zone.name, index) || FindOnlyZone(db, zone.name, true, index)
+         || FindOnlyZone(db, zone.abbreviation, false, index))) {
+        zone.zoneIndex = WORD(index);
+        if (ResolveZonePlace(db, zone)) {
+            zone.findByName = false;
+            return;
+        }
+    }
+    zone.resolved = false;
+    zone.findByName = true;
 }
 
-// Finds a city place again by its country, region and city names. A user city always
-// stays (unchanged when its country is gone); a database city not found is gone.
-bool CPlaceList::RefindCity(CTimeZoneDB& db, CCityPlace& city)
+// Finds a city place again by its country, region and city names, else by its name alone
+// within the country (a country that gained or lost regions). A user city takes the
+// country and the region found. Otherwise it waits, unresolved, for data that holds it.
+void CPlaceList::RefindCity(CTimeZoneDB& db, CCityPlace& city)
 {
     unsigned country = 0;
-    const bool countryFound = db.FindCountry(city.countryName, country);
-    WORD region = NO_REGION;
-    if (countryFound && !city.regionName.empty() && !db.FindRegion(city.regionName, country, region))
-        region = NO_REGION;
-    if (city.kind == CCityPlace::eUserCity) {
-        if (countryFound) {
+    if (db.FindCountry(city.countryName, country)) {
+        WORD region = NO_REGION;
+        const bool regionFound = city.regionName.empty() || db.FindRegion(city.regionName, country, region);
+        if (city.kind == CCityPlace::eUserCity) {
             city.countryIndex = WORD(country);
-            city.cityRef = region;
-            ResolveCityPlace(db, city);
+            city.cityRef = regionFound ? region : NO_REGION;
+            if (ResolveCityPlace(db, city))
+                return;
+        } else {
+            unsigned ordinal = 0;
+            if ((regionFound && db.FindCity(city.cityName, country, region, ordinal))
+                || FindOnlyCity(db, country, city.cityName, ordinal)) {
+                city.countryIndex = WORD(country);
+                city.cityRef = WORD(ordinal);
+                if (ResolveCityPlace(db, city))
+                    return;
+            }
         }
-        return true;
     }
-    unsigned ordinal = 0;
-    if (!countryFound || !db.FindCity(city.cityName, country, region, ordinal))
-        return false;
-    city.countryIndex = WORD(country);
-    city.cityRef = WORD(ordinal);
-    return ResolveCityPlace(db, city);
+    city.resolved = false;
+    city.findByName = true;
 }
 
 void CPlaceList::ResolveAllByName()
@@ -265,10 +426,13 @@ void CPlaceList::ResolveAllByName()
         return; // keep every place as it was
     std::erase_if(m_places, [&](const std::unique_ptr<CPlace>& place) {
         // A place whose names were never known is resolved by its indexes instead.
-        if (!place->resolved)
+        if (!place->resolved && !place->findByName)
             return !ResolveByIndex(db, true, *place);
-        return place->IsZone() ? !RefindZone(db, static_cast<CZonePlace&>(*place))
-                               : !RefindCity(db, static_cast<CCityPlace&>(*place));
+        if (place->IsZone())
+            RefindZone(db, static_cast<CZonePlace&>(*place));
+        else
+            RefindCity(db, static_cast<CCityPlace&>(*place));
+        return false;
     });
     ClampSelection();
 }
@@ -288,6 +452,7 @@ void CPlaceList::LoadPlaces()
     if (!view)
         return;
 
+    bool damaged = false;
     {
         std::lock_guard lock(m_lock);
         CMemBuffer buffer;
@@ -325,10 +490,16 @@ void CPlaceList::LoadPlaces()
                 break; // a record cut by the end of the file
             m_places.push_back(std::move(place));
         }
+        damaged = buffer.overrun() || m_places.size() < count
+            || (buffer.currPosition() < length && !ReadNamesBlock(buffer, m_places));
+        if (damaged)
+            KeepDamagedCopy(path, view, length);
         buffer.attach(nullptr, 0);
     }
     UnmapViewOfFile(view);
     ResolveAll();
+    if (damaged)
+        SavePlaces();
 }
 
 bool CPlaceList::SavePlaces()
@@ -368,6 +539,19 @@ bool CPlaceList::SavePlaces()
             record.write_float(city.longitude);
         }
         ok = WriteAll(file, record) && city.weather.Save(file);
+    }
+    const auto waiting = std::count_if(m_places.begin(), m_places.end(), [](const auto& place) { return place->findByName; });
+    if (ok && waiting > 0) {
+        CMemBuffer names;
+        names.write_data(kNamesTag, 4);
+        names.write_uint(DWORD(waiting));
+        for (std::size_t i = 0; i < m_places.size(); ++i) {
+            if (m_places[i]->findByName) {
+                names.write_uint(DWORD(i));
+                WriteNames(names, *m_places[i]);
+            }
+        }
+        ok = WriteAll(file, names);
     }
     ok = ok && FlushFileBuffers(file);
     CloseHandle(file);

@@ -51,17 +51,29 @@ public:
 
     // Re-reads every place from a fresh database by its indexes; places whose indexes no
     // longer resolve are dropped. When the database cannot be loaded, every place is
-    // kept, unresolved, until the next resolution.
+    // kept, unresolved, until the next resolution. A place new data did not hold is
+    // looked for by its names again.
     void ResolveAll();
-    // After the database files were replaced: finds every place again by its names.
-    // Zones and database cities not found are dropped; user cities always stay.
+    // After the database files were replaced: finds every place again by its names. A city
+    // by its country, then its region and name, then its name alone when one city of the
+    // country bears it; a zone by abbreviation and name, then either alone when unique.
+    // A place not found stays, unresolved, with what it showed (and is saved with its
+    // names); no place is ever dropped here.
     void ResolveAllByName();
+
+    // The minute tick: computes again the daylight period of every city whose period was
+    // computed for another local month than the device's now (a southern summer's end
+    // passed, a new year). Cheap when nothing changed. True when a period changed.
+    bool RenewDaylightPeriods();
 
     static bool ResolveCityPlace(CTimeZoneDB& db, CCityPlace& place);
     static bool ResolveZonePlace(CTimeZoneDB& db, CZonePlace& place);
 
-    // Reads data/localDB.dat; missing or unreadable, the list stays as it is. Records cut
-    // by the end of the file are dropped, the whole ones before them kept.
+    // Reads data/localDB.dat; missing or unreadable, the list stays as it is. A damaged
+    // file (a record cut by its end, a place of a kind this program does not know, bytes
+    // after the last record that are not the names of places to find by name) is copied
+    // to data/localDB.dat.damaged, replacing an older copy, and the whole records before
+    // the damage are saved back.
     void LoadPlaces();
     // Writes data/localDB.dat through a temporary file, so a failed save keeps the old one.
     bool SavePlaces();
@@ -73,8 +85,9 @@ private:
     void ResolveLoaded(CTimeZoneDB& db, bool loaded);
     // Resolves one place by its indexes; false when it should leave the list.
     static bool ResolveByIndex(CTimeZoneDB& db, bool loaded, CPlace& place);
-    static bool RefindZone(CTimeZoneDB& db, CZonePlace& zone);
-    static bool RefindCity(CTimeZoneDB& db, CCityPlace& city);
+    static void RefindZone(CTimeZoneDB& db, CZonePlace& zone);
+    static void RefindCity(CTimeZoneDB& db, CCityPlace& city);
+    static void SetDaylightPeriod(CCityPlace& city, int localYear, int localMonth);
     // Into [0, Count() - 1], or -1 for an empty list.
     void ClampSelection();
 

@@ -371,7 +371,7 @@ bool CTimeZoneDB::FindDaylightRule(unsigned country, WORD regionKey, std::string
                                    std::string& startText, std::string& endText) const
 {
     const DaylightRule* rule = MatchDaylightRule(country, regionKey, cityName);
-    if (!rule)
+    if (!rule || !rule->HasDaylight())
         return false;
     startText = rule->startText;
     endText = rule->endText;

@@ -70,7 +70,8 @@ public:
     bool FindZone(std::string_view abbreviation, std::string_view name, unsigned& zone) const;
 
     // The first rule of the country that covers the city: a city rule with the same
-    // name, a region rule listing `regionKey`, or a country rule.
+    // name, a region rule listing `regionKey`, or a country rule. False without one, or
+    // when the rule keeps the city on standard time.
     // e.g. USA, Texas, "Austin" -> "SecondSunMar 02:00", "FirstSunNov 01:00"
     bool FindDaylightRule(unsigned country, WORD regionKey, std::string_view cityName,
                           std::string& startText, std::string& endText) const;

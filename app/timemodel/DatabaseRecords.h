@@ -40,7 +40,9 @@ struct ZoneInfo {
     std::int16_t utcOffset { 0 };
 };
 
-// A daylight-saving rule: which cities it covers and its two yearly transitions.
+// A daylight-saving rule: which cities it covers and its two yearly transitions. A rule
+// with both texts empty keeps its cities on standard time all year: a city's exception,
+// listed before the rule of its region.
 struct DaylightRule {
     enum eKind : BYTE { eCity = 0, eRegions = 1, eCountry = 2 };
 
@@ -50,4 +52,6 @@ struct DaylightRule {
     WORD countryIndex { 0 };
     std::string startText;             // into summer time, e.g. "LastSunMar 02:00"
     std::string endText;               // back to standard time, e.g. "LastSunOct 02:00"
+
+    bool HasDaylight() const { return !startText.empty() || !endText.empty(); }
 };

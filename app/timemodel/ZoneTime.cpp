@@ -133,7 +133,7 @@ bool ParseTransition(std::string_view s, int year, SYSTEMTIME& out)
 
 namespace {
 
-bool TransitionInstant(const std::string& text, int year, SYSTEMTIME& date, std::uint64_t& instant)
+bool TransitionInstant(std::string_view text, int year, SYSTEMTIME& date, std::uint64_t& instant)
 {
     FILETIME ft {};
     if (!ParseTransition(text, year, date) || !SystemTimeToFileTime(&date, &ft))
@@ -144,15 +144,10 @@ bool TransitionInstant(const std::string& text, int year, SYSTEMTIME& date, std:
 
 }
 
-DaylightPeriod ResolveDaylightPeriod(const CTimeZoneDB& db, unsigned country, WORD regionKey,
-                                     std::string_view cityName, int localYear, int localMonth)
+DaylightPeriod DaylightPeriodFor(std::string_view startText, std::string_view endText, int localYear,
+                                 int localMonth)
 {
     DaylightPeriod period;
-    std::string startText;
-    std::string endText;
-    if (!db.FindDaylightRule(country, regionKey, cityName, startText, endText))
-        return period;
-
     SYSTEMTIME start {};
     SYSTEMTIME end {};
     std::uint64_t startInstant = 0;
@@ -173,6 +168,16 @@ DaylightPeriod ResolveDaylightPeriod(const CTimeZoneDB& db, unsigned country, WO
     period.start = startInstant;
     period.end = endInstant;
     return period;
+}
+
+DaylightPeriod ResolveDaylightPeriod(const CTimeZoneDB& db, unsigned country, WORD regionKey,
+                                     std::string_view cityName, int localYear, int localMonth)
+{
+    std::string startText;
+    std::string endText;
+    if (!db.FindDaylightRule(country, regionKey, cityName, startText, endText))
+        return {};
+    return DaylightPeriodFor(startText, endText, localYear, localMonth);
 }
 
 DaylightPeriod ResolveDaylightPeriod(const CTimeZoneDB& db, unsigned country, WORD regionKey,

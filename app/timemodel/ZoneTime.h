@@ -37,10 +37,13 @@ struct DaylightPeriod {
     std::uint64_t end { 0 };
 };
 
-// The period in force around the device's local date (year, month [1, 12]) for the city's
-// rule. A southern rule (start month after end month) straddles the new year: read in
+// The period in force around the device's local date (year, month [1, 12]) for a rule's
+// two transition texts. A southern rule (start month after end month) straddles the new year: read in
 // February it runs from the previous October to this April; read in November, from this
 // October to next April. A rule whose text cannot be parsed gives no daylight saving.
+DaylightPeriod DaylightPeriodFor(std::string_view startText, std::string_view endText, int localYear,
+                                 int localMonth);
+// The same for the rule that covers the city in the database.
 DaylightPeriod ResolveDaylightPeriod(const CTimeZoneDB& db, unsigned country, WORD regionKey,
                                      std::string_view cityName, int localYear, int localMonth);
 // The same for the device's current local date.

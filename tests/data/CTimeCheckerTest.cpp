@@ -20,7 +20,7 @@ TEST(CTimeChecker, FindsTheZoneTheRulesCannotExpress)
     checker.Run(db, { 2025, 2026 });
 
     const long long hours = 8760 + 8760;
-    EXPECT_EQ(checker.CityHours(), 16 * hours); // 17 listed, Hamburg's second record left out
+    EXPECT_EQ(checker.CityHours(), 19 * hours); // 20 listed, Hamburg's second record left out
     EXPECT_EQ(checker.Missing(), 0u);
     const auto zones = checker.Mismatches();
     ASSERT_EQ(zones.size(), 1u);

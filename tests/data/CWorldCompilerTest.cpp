@@ -121,6 +121,15 @@ TEST(CWorldCompiler, CitiesInNameOrderWithDuplicatesSettled)
                                               "Zürich Street" };
     EXPECT_EQ(names, expected);
     EXPECT_FLOAT_EQ(tree.City("Germany", "Frankfurt (Brandenburg)", NO_REGION).longitude, 14.55f);
+
+    // Two Springfields of one state, far apart: both stay, the smaller named by its district.
+    const WORD illinois = tree.Region("United States", "Illinois");
+    EXPECT_FLOAT_EQ(tree.City("United States", "Springfield", illinois).longitude, -89.64f);
+    EXPECT_FLOAT_EQ(tree.City("United States", "Springfield (Coles County)", illinois).longitude, -88.0f);
+    const auto& notes = tree.compiler.Notes();
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& note) {
+        return note.starts_with("left out Hamburg") && note.find("3 km away") != std::string::npos;
+    }));
 }
 
 TEST(CWorldCompiler, RulesByCountryRegionAndCity)
@@ -146,18 +155,29 @@ TEST(CWorldCompiler, RulesByCountryRegionAndCity)
         { "Australia", "Brisbane", tree.Region("Australia", "Queensland"), "" },
         { "United States", "Chicago", tree.Region("United States", "Illinois"), us },
         { "United States", "Phoenix", tree.Region("United States", "Arizona"), "" },
+        { "United States", "Springfield", tree.Region("United States", "Illinois"), us },
     };
     for (const Row& row : rows)
         EXPECT_EQ(tree.Rule(row.country, row.city, row.region), row.rule) << row.city;
 
-    // One country rule each for Åland and Germany, one region rule for the three US
-    // regions with saving, one for ACT and Victoria, city rules for New South Wales.
+    // A user's own city takes the rule of most people of its region.
+    EXPECT_EQ(tree.Rule("Australia", "Wollongong", nsw), australia);
+    EXPECT_EQ(tree.Rule("United States", "Buffalo", tree.Region("United States", "New York")), us);
+
+    // One country rule each for Åland and Germany; region rules for the three US regions
+    // with saving and for ACT, Victoria and New South Wales; city rules, listed first, for
+    // Lord Howe and for Salamanca, which keeps standard time in a region with saving.
     unsigned kinds[3] = { 0, 0, 0 };
     for (const DaylightRule& rule : tree.db.Rules())
         ++kinds[std::min<unsigned>(rule.kind, 2)];
-    EXPECT_EQ(kinds[DaylightRule::eCity], 3u);
+    EXPECT_EQ(kinds[DaylightRule::eCity], 2u);
     EXPECT_EQ(kinds[DaylightRule::eRegions], 2u);
     EXPECT_EQ(kinds[DaylightRule::eCountry], 2u);
+    const auto salamanca = std::find_if(tree.db.Rules().begin(), tree.db.Rules().end(),
+                                        [](const DaylightRule& rule) { return rule.cityName == "Salamanca"; });
+    ASSERT_NE(salamanca, tree.db.Rules().end());
+    EXPECT_FALSE(salamanca->HasDaylight());
+    EXPECT_EQ(tree.Rule("United States", "Salamanca", tree.Region("United States", "New York")), "");
 
     ASSERT_EQ(tree.compiler.Report().size(), 1u);
     EXPECT_EQ(tree.compiler.Report()[0].zone, kLordHowe);

@@ -4,11 +4,14 @@
 // Countries: Åland Islands (sorts among the A's), Australia, Germany, United States.
 // Zones are named by their POSIX TZ strings, so the checker needs no installed zoneinfo.
 //   Australia: Canberra (ACT, capital) and Melbourne (VIC) share one rule; New South Wales
-//   mixes Sydney and Newcastle with Lord Howe Island (30-minute saving: not expressible);
+//   mixes Sydney and Newcastle with Lord Howe Island (30-minute saving: not expressible;
+//   the region takes Sydney's rule and Lord Howe a city rule);
 //   Brisbane (Queensland) has none.
 //   Germany: one rule for the whole country; two Frankfurts in different states (the
 //   smaller is renamed) and Hamburg recorded twice (the smaller is left out).
-//   United States: every zone with saving has the same rule texts; Phoenix has none.
+//   United States: every zone with saving has the same rule texts; Phoenix has none, nor
+//   has Salamanca in New York (a city on standard time in a region with saving); two
+//   Springfields in Illinois 150 km apart (the smaller is named by its district).
 
 #include "support/TempFolder.h"
 
@@ -42,7 +45,7 @@ inline void WriteSourceTree(const TempFolder& folder)
                      "US\tIL\tIllinois\tIL, USA\n"
                      "US\tNY\tNew York\tNY, USA\n");
     folder.WriteFile("src/zones.tsv",
-                     "zone\tfooter\tirregular\n"
+                     "zone\tfooter\tirregular\twindow\n"
                      "CET-1CEST,M3.5.0,M10.5.0/3\tCET-1CEST,M3.5.0,M10.5.0/3\t\n"
                      "EET-2EEST,M3.5.0/3,M10.5.0/4\tEET-2EEST,M3.5.0/3,M10.5.0/4\t\n"
                      "AEST-10AEDT,M10.1.0,M4.1.0/3\tAEST-10AEDT,M10.1.0,M4.1.0/3\t\n"
@@ -50,9 +53,10 @@ inline void WriteSourceTree(const TempFolder& folder)
                      "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0\t<+1030>-10:30<+11>-11,M10.1.0,M4.1.0\t\n"
                      "EST5EDT,M3.2.0,M11.1.0\tEST5EDT,M3.2.0,M11.1.0\t\n"
                      "CST6CDT,M3.2.0,M11.1.0\tCST6CDT,M3.2.0,M11.1.0\t\n"
-                     "MST7\tMST7\t\n");
+                     "MST7\tMST7\t\n"
+                     "EST5\tEST5\t\n");
     folder.WriteFile("src/cities.tsv",
-                     "geonameid\tcountry\tadmin1\tname\tlatitude\tlongitude\tpopulation\tcapital\tzone\n"
+                     "geonameid\tcountry\tadmin1\tname\tlatitude\tlongitude\tpopulation\tcapital\tzone\tdistrict\n"
                      "1\tAX\t\tMariehamn\t60.1\t19.93\t11000\t1\tEET-2EEST,M3.5.0/3,M10.5.0/4\n"
                      "2\tAU\t02\tSydney\t-33.87\t151.21\t4600000\t0\tAEST-10AEDT,M10.1.0,M4.1.0/3\n"
                      "3\tAU\t02\tNewcastle\t-32.93\t151.78\t300000\t0\tAEST-10AEDT,M10.1.0,M4.1.0/3\n"
@@ -69,7 +73,10 @@ inline void WriteSourceTree(const TempFolder& folder)
                      "14\tUS\tNY\tNew York City\t40.71\t-74.0\t8800000\t0\tEST5EDT,M3.2.0,M11.1.0\n"
                      "15\tUS\tDC\tWashington\t38.9\t-77.04\t690000\t1\tEST5EDT,M3.2.0,M11.1.0\n"
                      "16\tUS\tIL\tChicago\t41.88\t-87.63\t2700000\t0\tCST6CDT,M3.2.0,M11.1.0\n"
-                     "17\tUS\tAZ\tPhoenix\t33.45\t-112.07\t1600000\t0\tMST7\n");
+                     "17\tUS\tAZ\tPhoenix\t33.45\t-112.07\t1600000\t0\tMST7\n"
+                     "18\tUS\tNY\tSalamanca\t42.16\t-78.72\t5800\t0\tEST5\n"
+                     "19\tUS\tIL\tSpringfield\t39.8\t-89.64\t114000\t0\tCST6CDT,M3.2.0,M11.1.0\tSangamon County\n"
+                     "20\tUS\tIL\tSpringfield\t39.5\t-88.0\t20000\t0\tCST6CDT,M3.2.0,M11.1.0\tColes County\n");
     folder.WriteFile("src/named-zones.tsv",
                      "abbreviation\tname\tregion\toffset\n"
                      "CST\tCentral Standard Time\tNorth America\t-360\n"

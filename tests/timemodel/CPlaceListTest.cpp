@@ -6,6 +6,7 @@
 #include "support/FixtureDatabase.h"
 #include "support/TempFolder.h"
 
+#include "platform/Clock.h"
 #include "platform/Module.h"
 
 #include <gtest/gtest.h>
@@ -234,8 +235,10 @@ TEST(CPlaceList, ResolvingByNameFollowsRenumberedData)
         folder.Rewrite(renumbered);
         list.ResolveAllByName();
 
-        std::vector<std::string> expected(before.begin(), before.end() - 1);
-        EXPECT_EQ(Titles(list), expected);
+        // Hamburg stays as it was shown, waiting for data that holds it.
+        EXPECT_EQ(Titles(list), before);
+        EXPECT_FALSE(list.GetPlace(4)->resolved);
+        EXPECT_TRUE(list.GetPlace(4)->findByName);
         const auto* portland = static_cast<const CCityPlace*>(list.GetPlace(1));
         EXPECT_EQ(portland->countryIndex, 1u); // United States moved from 3 to 1
         EXPECT_EQ(portland->cityRef, 2u);      // its list is reversed
@@ -247,14 +250,126 @@ TEST(CPlaceList, ResolvingByNameFollowsRenumberedData)
         EXPECT_EQ(static_cast<const CZonePlace*>(list.GetPlace(2))->zoneIndex, 0u); // lower of the two equal
         EXPECT_EQ(list.GetSelected(), 3);
 
-        // A user city whose country vanished keeps its old data.
+        // A country renamed: its cities, the user's too, keep their old data and wait.
         CTimeZoneDBWriter noUs = renumbered;
         noUs.countries[1].name = "Renamed States";
         folder.Rewrite(noUs);
         list.ResolveAllByName();
-        EXPECT_EQ(Titles(list), (std::vector<std::string> { "Central Standard Time", "Marfa, TX, USA" }));
-        EXPECT_EQ(static_cast<const CCityPlace*>(list.GetPlace(1))->countryName, "United States");
+        EXPECT_EQ(Titles(list), before);
+        EXPECT_EQ(static_cast<const CCityPlace*>(list.GetPlace(3))->countryName, "United States");
+        EXPECT_TRUE(list.GetPlace(3)->findByName);
     }
+    // Saved with their names, the waiting places are found again by them at the next start.
+    folder.Rewrite(FixtureWorld());
+    CPlaceList list;
+    ASSERT_EQ(list.Count(), 5);
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_TRUE(list.GetPlace(i)->resolved) << i;
+        EXPECT_FALSE(list.GetPlace(i)->findByName) << i;
+    }
+    const auto* hamburg = static_cast<const CCityPlace*>(list.GetPlace(4));
+    EXPECT_EQ(hamburg->cityName, "Hamburg");
+    EXPECT_EQ(hamburg->countryIndex, kGermany);
+    EXPECT_EQ(static_cast<const CCityPlace*>(list.GetPlace(3))->countryIndex, kUnitedStates);
+}
+
+TEST(CPlaceList, ACountryGainingOrLosingRegionsLosesNoPlace)
+{
+    FixtureFolder folder;
+    CPlaceList list;
+    list.AddPlace(DatabaseCity(kGermany, 1));      // Hamburg, no region
+    list.AddPlace(DatabaseCity(kUnitedStates, 0)); // Austin, Texas
+    list.AddPlace(DatabaseCity(kUnitedStates, 1)); // Portland, Oregon
+    list.AddPlace(UserCity(kUnitedStates, kTexas, "Marfa", -360, 30.3f, -104.0f));
+    list.AddPlace(Zone(0));
+    list.ResolveAll();
+
+    // Germany gains regions, the United States loses its own; CET is renamed.
+    CTimeZoneDBWriter world = FixtureWorld();
+    std::erase_if(world.regions, [](const RegionInfo& region) { return region.countryIndex == kUnitedStates; });
+    for (DaylightRule& rule : world.rules) {
+        if (rule.kind == DaylightRule::eRegions && rule.countryIndex == kUnitedStates)
+            rule.kind = DaylightRule::eCountry;
+    }
+    world.regions.push_back({ WORD(kGermany), "Hamburg", "Hamburg" });
+    const WORD hamburgRegion = WORD(world.regions.size() - 1);
+    for (CityInfo& city : world.cities) {
+        if (city.name == "Hamburg")
+            city.regionIndex = hamburgRegion;
+        if (city.countryIndex == kUnitedStates)
+            city.regionIndex = NO_REGION;
+    }
+    world.zones[0].name = "Central European Standard Time";
+    folder.Rewrite(world);
+    list.ResolveAllByName();
+
+    ASSERT_EQ(list.Count(), 5);
+    const auto city = [&](int i) { return static_cast<const CCityPlace*>(list.GetPlace(i)); };
+    EXPECT_TRUE(city(0)->resolved);
+    EXPECT_EQ(city(0)->regionName, "Hamburg");
+    EXPECT_TRUE(city(1)->resolved); // the one Austin of the country
+    EXPECT_EQ(city(1)->regionName, "");
+    // Two Portlands without a region now: which is the user's cannot be told, so it waits.
+    EXPECT_FALSE(city(2)->resolved);
+    EXPECT_EQ(city(2)->Heading(), "Portland, OR, USA");
+    EXPECT_EQ(city(2)->utcOffset, -480);
+    EXPECT_TRUE(city(3)->resolved); // the user's city stays, its region gone
+    EXPECT_EQ(city(3)->cityRef, NO_REGION);
+    EXPECT_TRUE(city(3)->hasDaylight); // from the country's rule now
+    const auto* zone = static_cast<const CZonePlace*>(list.GetPlace(4));
+    EXPECT_TRUE(zone->resolved); // its abbreviation alone is unique
+    EXPECT_EQ(zone->name, "Central European Standard Time");
+}
+
+TEST(CPlaceList, UserCitiesTakeTheRuleOfTheirRegion)
+{
+    FixtureFolder folder;
+    CTimeZoneDB db;
+    ASSERT_TRUE(db.Load());
+    auto inNsw = UserCity(kAustralia, kNSW, "Wollongong", 600, -34.4f, 150.9f);
+    auto inQueensland = UserCity(kAustralia, kQueensland, "Cairns", 600, -16.9f, 145.8f);
+    ASSERT_TRUE(CPlaceList::ResolveCityPlace(db, *inNsw));
+    ASSERT_TRUE(CPlaceList::ResolveCityPlace(db, *inQueensland));
+    EXPECT_EQ(inNsw->daylightStartText, "FirstSunOct 02:00");
+    EXPECT_TRUE(inNsw->hasDaylight);
+    EXPECT_FALSE(inQueensland->hasDaylight);
+}
+
+TEST(CPlaceList, DaylightPeriodsRollOverWhileRunning)
+{
+    FixtureFolder folder;
+    const auto at = [](WORD year, WORD month, WORD day, WORD hour) {
+        DeviceClock::SetFixed(SYSTEMTIME { year, month, 0, day, hour, 0, 0, 0 });
+    };
+    DeviceClock::SetLocalBias(0);
+    at(2026, 12, 31, 23);
+    CPlaceList list;
+    list.AddPlace(DatabaseCity(kGermany, 0));   // Berlin: a northern summer
+    list.AddPlace(DatabaseCity(kAustralia, 2)); // Sydney: a southern one
+    list.AddPlace(Zone(0));
+    list.ResolveAll();
+    const auto city = [&](int i) { return static_cast<const CCityPlace*>(list.GetPlace(i)); };
+    const std::uint64_t berlin2026 = city(0)->daylightStart;
+    EXPECT_FALSE(list.RenewDaylightPeriods()); // the same month: nothing to do
+
+    at(2027, 1, 1, 0);
+    EXPECT_TRUE(list.RenewDaylightPeriods());
+    EXPECT_GT(city(0)->daylightStart, berlin2026);
+    EXPECT_EQ(city(0)->daylightYear, 2027);
+    SYSTEMTIME start {};
+    FILETIME ft = UInt64ToFileTime(city(1)->daylightEnd);
+    FileTimeToSystemTime(&ft, &start);
+    EXPECT_EQ(start.wYear * 100 + start.wMonth, 202704); // Sydney's summer ends in April
+
+    // Sydney's summer is over in May: the next one runs to April 2028.
+    at(2027, 5, 1, 0);
+    EXPECT_TRUE(list.RenewDaylightPeriods());
+    ft = UInt64ToFileTime(city(1)->daylightEnd);
+    FileTimeToSystemTime(&ft, &start);
+    EXPECT_EQ(start.wYear * 100 + start.wMonth, 202804);
+    EXPECT_FALSE(list.RenewDaylightPeriods());
+    DeviceClock::UseRealClock();
+    DeviceClock::ClearLocalBias();
 }
 
 TEST(CPlaceList, WithoutDatabaseEveryPlaceIsKeptUntilItResolves)
@@ -342,6 +457,51 @@ TEST(CPlaceList, ACityOfUnknownKindIsRefusedWithWhatFollows)
         CPlaceList list;
         EXPECT_EQ(Kinds(list), "Z"); // no nameless user city made up from the bytes
     }
+}
+
+TEST(CPlaceList, ADamagedFileIsCopiedAsideBeforeItIsSavedBack)
+{
+    FixtureFolder folder;
+    {
+        CPlaceList list;
+        list.AddPlace(Zone(0));
+        list.AddPlace(DatabaseCity(kGermany, 1));
+        list.AddPlace(UserCity(kGermany, NO_REGION, "Potsdam", 60, 52.4f, 13.06f));
+    }
+    const std::string file = folder.ReadFile("data/localDB.dat");
+    ASSERT_EQ(file[11], '\0');
+    ASSERT_EQ(file[12], '\1'); // the database city's kind
+    std::string unknownKind = file;
+    unknownKind[12] = '\x7F';
+    struct Row {
+        const char* what;
+        std::string bytes;
+        std::string kinds;
+    };
+    const Row rows[] = {
+        { "one byte short", file.substr(0, file.size() - 1), "ZC" },
+        { "an unknown kind, read as no place", unknownKind, "Z" },
+        { "bytes after the records", file + "junk", "ZCC" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        folder.WriteFile("data/localDB.dat", row.bytes);
+        {
+            CPlaceList list;
+            EXPECT_EQ(Kinds(list), row.kinds);
+            list.KeepFileOnDestroy();
+        }
+        EXPECT_EQ(folder.ReadFile("data/localDB.dat.damaged"), row.bytes); // one copy, the latest
+        CPlaceList again;
+        EXPECT_EQ(Kinds(again), row.kinds);
+        again.KeepFileOnDestroy();
+    }
+    // A whole file is not copied.
+    std::filesystem::remove(folder.Data("localDB.dat.damaged"));
+    folder.WriteFile("data/localDB.dat", file);
+    CPlaceList list;
+    EXPECT_EQ(Kinds(list), "ZCC");
+    EXPECT_FALSE(std::filesystem::exists(folder.Data("localDB.dat.damaged")));
 }
 
 TEST(CPlaceList, FailedSaveKeepsTheOldFile)

@@ -2,6 +2,8 @@
 
 #include "CPlaceList.h"
 
+#include "CMemBuffer.h"
+
 #include "support/FixtureDatabase.h"
 #include "support/TempFolder.h"
 #include "tools/RunHvctl.h"
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -162,4 +166,37 @@ TEST(Hvctl, ScreenshotAfterKeysThatOpenAMenuAndAPage)
     EXPECT_FALSE(folder.ReadFile("info.png").empty());
     EXPECT_EQ(Hvctl("screenshot --keys \"SoftRight Jump\" --out " + folder.Path() + "x.png").status, 2);
     EXPECT_EQ(Hvctl("screenshot --keys \"tap:12\" --out " + folder.Path() + "x.png").status, 2);
+}
+
+TEST(Hvctl, CheckTimeComparesOnlyWithTheDataTzdata)
+{
+    FixtureFolder folder;
+    CMemBuffer version;
+    version.write_string("2026-12-13 tzdata 2026f-0+deb12u1");
+    version.write_float(261215.f);
+    version.write_float(261215.f);
+    ASSERT_TRUE(version.save_buffer(folder.WideData("version50.dat").c_str(), int(version.currPosition())));
+    folder.WriteFile("cityzones.tsv", "country\tordinal\tname\tzone\n2\t0\tBerlin\tUTC\n");
+    std::filesystem::create_directories(folder.Path() + "zoneinfo");
+    folder.WriteFile("zoneinfo/tzdata.zi", "# version 2025b\n");
+    setenv("TZDIR", (folder.Path() + "zoneinfo").c_str(), 1);
+    const std::string files = " --zones " + folder.Path() + "cityzones.tsv --report " + folder.Path() + "none.tsv";
+
+    const HvctlResult refused = Hvctl("check-time --from 2026-12-13T00:00:00Z --months 1" + files);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("built from tzdata 2026f but the zoneinfo is tzdata 2025b"), std::string::npos)
+        << refused.output;
+
+    const HvctlResult anyway = Hvctl("check-time --from 2026-12-13T00:00:00Z --months 1 --any-tzdata" + files);
+    unsetenv("TZDIR");
+    EXPECT_EQ(anyway.status, 0);
+    EXPECT_NE(anyway.output.find("data built from tzdata 2026f; comparing with the zoneinfo of " + folder.Path()
+                                 + "zoneinfo, tzdata 2025b\n"),
+              std::string::npos)
+        << anyway.output;
+    EXPECT_NE(anyway.output.find("checked 744 city-hours"), std::string::npos) << anyway.output; // 31 days of Berlin
+
+    EXPECT_EQ(Hvctl("check-time --year 2027 --months 3").status, 2);
+    EXPECT_EQ(Hvctl("check-time --months 0").status, 2);
+    EXPECT_EQ(Hvctl("check-time --from yesterday").status, 2);
 }

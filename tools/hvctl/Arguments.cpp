@@ -7,7 +7,7 @@
 #include <cstring>
 
 int CheckArguments(const Arguments& args, const char* command, std::initializer_list<const char*> options,
-                   std::size_t words)
+                   std::size_t words, std::initializer_list<const char*> flags)
 {
     const auto refuse = [&](const char* what, const std::string& arg) {
         std::fprintf(stderr, "hvctl %s: %s %s\nusage: hvctl %s\n", command, what, arg.c_str(), CommandUsage(command));
@@ -20,6 +20,8 @@ int CheckArguments(const Arguments& args, const char* command, std::initializer_
             std::printf("usage: hvctl %s\n", CommandUsage(command));
             return 0;
         }
+        if (std::any_of(flags.begin(), flags.end(), [&](const char* flag) { return arg == flag; }))
+            continue;
         if (arg.starts_with("-") && arg.size() > 1) {
             const bool known = std::any_of(options.begin(), options.end(),
                                            [&](const char* option) { return arg == option; });

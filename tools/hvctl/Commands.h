@@ -28,12 +28,12 @@ int RunSearch(const Arguments& args);
 // The usage line of a command of the table, e.g. "update [--mode data|currency|all] ...".
 const char* CommandUsage(const char* command);
 
-// Every command's first step: its arguments hold at most `words` plain words and only the
-// options it takes, each followed by its value. -1 when so; otherwise the exit status to
-// return: 0 after "--help" (the usage on stdout, nothing done), 2 after a refusal (the
-// fault and the usage on stderr).
+// Every command's first step: its arguments hold at most `words` plain words, only the
+// options it takes, each followed by its value, and the `flags` it takes (options without a
+// value). -1 when so; otherwise the exit status to return: 0 after "--help" (the usage on
+// stdout, nothing done), 2 after a refusal (the fault and the usage on stderr).
 int CheckArguments(const Arguments& args, const char* command, std::initializer_list<const char*> options,
-                   std::size_t words = 0);
+                   std::size_t words = 0, std::initializer_list<const char*> flags = {});
 
 // The value after `--flag`, or `fallback` when absent; `present` tells whether it was.
 std::string Option(const Arguments& args, const std::string& flag, const std::string& fallback = {},

@@ -18,7 +18,7 @@ const Command kCommands[] = {
     { "search", "search TEXT [--limit N]   cities whose name has a word starting with TEXT", RunSearch },
     { "render", "render clock|digits|sheet|picture [--time 10:09:30] [--theme 0|1|2] [--hires 1|0] --out F.png   draw to PNG", RunRender },
     { "screenshot", "screenshot --out F.png [--device PROFILE] [--lang LCID] [--view N] [--theme T] [--use24 0|1] [--utc 2026-07-01T12:00:00Z] [--keys \"SoftRight Down Return ...\"]   the program's screen", RunScreenshot },
-    { "check-time", "check-time [--year Y]... [--zones FILE] [--report FILE]   local times against IANA", RunCheckTime },
+    { "check-time", "check-time [--from ISO] [--months N] | [--year Y]... [--any-tzdata] [--zones FILE] [--report FILE]   local times against IANA", RunCheckTime },
     { "update", "update [--mode data|currency|all] [--server URL] [--server2 URL] [--program-dir DIR]   run the data update", RunUpdate },
     { "weather", "weather --lat L --lon L [--server URL]   fetch and print a weather report", RunWeather },
 };

@@ -1,7 +1,7 @@
 #include "CTimeChecker.h"
 
 #include "CSourceTable.h"
-#include "ZoneTime.h"
+#include "ZoneFit.h"
 
 #include "platform/Clock.h"
 
@@ -12,14 +12,6 @@
 #include <tuple>
 
 namespace {
-
-// Seconds from 1601-01-01 to 1970-01-01: the file-time epoch and the C library's.
-constexpr long long kEpochDifference = 11644473600LL;
-
-std::uint64_t UnixToFileTime(long long seconds)
-{
-    return std::uint64_t(seconds + kEpochDifference) * 10'000'000ULL;
-}
 
 std::string OffsetText(int minutes)
 {
@@ -106,16 +98,33 @@ std::vector<CTimeChecker::ZoneResult> CTimeChecker::Mismatches() const
 
 void CTimeChecker::Run(CTimeZoneDB& db, const std::vector<int>& years)
 {
+    std::vector<std::pair<long long, long long>> spans;
+    for (int year : years) {
+        std::tm first {};
+        first.tm_year = year - 1900;
+        first.tm_mday = 1;
+        std::tm next = first;
+        next.tm_year += 1;
+        spans.emplace_back(timegm(&first), timegm(&next));
+    }
+    RunSpans(db, spans);
+}
+
+void CTimeChecker::Run(CTimeZoneDB& db, long long from, long long to)
+{
+    RunSpans(db, { { from, to } });
+}
+
+void CTimeChecker::RunSpans(CTimeZoneDB& db, const std::vector<std::pair<long long, long long>>& spans)
+{
     m_zones.clear();
     m_cityHours = m_mismatched = 0;
     m_missing = 0;
 
     // Cities that share zone, offset and rule give the same answers: one group each.
     struct Group {
-        unsigned country;
-        WORD region;
-        std::string name;
         int offset;
+        const DaylightRule* rule;
         unsigned cities;
     };
     std::map<std::tuple<std::string, int, const DaylightRule*>, Group> groups;
@@ -126,8 +135,7 @@ void CTimeChecker::Run(CTimeZoneDB& db, const std::vector<int>& years)
             continue;
         }
         const DaylightRule* rule = db.MatchDaylightRule(listed.country, city.regionIndex, city.name);
-        auto [it, added] = groups.try_emplace({ listed.zone, city.utcOffset, rule },
-                                              Group { listed.country, city.regionIndex, city.name, city.utcOffset, 0 });
+        auto [it, added] = groups.try_emplace({ listed.zone, city.utcOffset, rule }, Group { city.utcOffset, rule, 0 });
         ++it->second.cities;
         ZoneResult& zone = m_zones[listed.zone];
         zone.zone = listed.zone;
@@ -139,29 +147,13 @@ void CTimeChecker::Run(CTimeZoneDB& db, const std::vector<int>& years)
     for (const auto& [key, group] : groups) {
         scope.Use(std::get<0>(key));
         ZoneResult& zone = m_zones[std::get<0>(key)];
-        std::map<int, DaylightPeriod> periods; // by year * 12 + month - 1
-        for (int year : years) {
-            std::tm first {};
-            first.tm_year = year - 1900;
-            first.tm_mday = 1;
-            const long long start = timegm(&first) + 1800; // 1 January 00:30 UTC
-            std::tm next = first;
-            next.tm_year += 1;
-            const long long end = timegm(&next);
-            for (long long t = start; t < end; t += 3600) {
-                // Program: standard time, plus 60 minutes inside the daylight period.
-                const long long standard = t + group.offset * 60LL;
-                const std::time_t standardTime = std::time_t(standard);
-                std::tm local {};
-                gmtime_r(&standardTime, &local);
-                const int monthKey = (local.tm_year + 1900) * 12 + local.tm_mon;
-                auto period = periods.find(monthKey);
-                if (period == periods.end())
-                    period = periods.emplace(monthKey, ResolveDaylightPeriod(db, group.country, group.region, group.name,
-                                                                             local.tm_year + 1900, local.tm_mon + 1)).first;
-                const std::uint64_t instant = UnixToFileTime(standard);
-                const bool inDaylight = period->second.hasDaylight && period->second.start <= instant && instant <= period->second.end;
-                const int program = group.offset + (inDaylight ? 60 : 0);
+        const bool saving = group.rule && group.rule->HasDaylight();
+        CRuleClock clock(group.offset, saving ? group.rule->startText : std::string(),
+                         saving ? group.rule->endText : std::string());
+        for (const auto& [from, to] : spans) {
+            for (long long t = from + 1800; t < to; t += 3600) {
+                bool atEnd = false;
+                const int program = clock.OffsetAt(t, &atEnd);
 
                 const std::time_t utc = std::time_t(t);
                 std::tm iana {};
@@ -173,7 +165,7 @@ void CTimeChecker::Run(CTimeZoneDB& db, const std::vector<int>& years)
                     continue;
                 m_mismatched += group.cities;
                 zone.mismatched += group.cities;
-                if (inDaylight && instant == period->second.end)
+                if (atEnd)
                     zone.atEnd += group.cities;
                 const auto seen = firstSeen.find(zone.zone);
                 if (seen == firstSeen.end() || t < seen->second) {

@@ -1,10 +1,10 @@
 #pragma once
 // Compares the program's local time of every city with the IANA time-zone database.
 //
-// For each city and each hour of the given years, at half past the hour UTC, the program's
-// answer is the city's standard offset plus 60 minutes inside its daylight period, the
-// period resolved (ResolveDaylightPeriod) for the year and month of the city's local
-// standard date, as a device in that city would. The IANA answer is the C library's
+// For each city and each hour checked, at half past the hour UTC, the program's answer is
+// the city's standard offset plus 60 minutes inside its daylight period, the period
+// resolved for the year and month of the city's local standard date, as a device in that
+// city would (CRuleClock). The IANA answer is the C library's
 // local time with TZ set to the city's zone, read from the installed zoneinfo (a POSIX TZ
 // string serves as a zone too). Cities with the same zone, offset and rule are computed once.
 //
@@ -33,9 +33,11 @@ public:
     void SetCities(std::vector<CWorldCompiler::CityZone> cities) { m_cities = std::move(cities); }
     void SetReasons(std::map<std::string, std::string> reasons) { m_reasons = std::move(reasons); }
 
-    // Checks every listed city found in `db` for the `years`. Cities of the list that the
-    // database does not hold (another data version) count in Missing().
+    // Checks every listed city found in `db` for the calendar `years`, or for the hours from
+    // `from` up to `to` (unix seconds). Cities of the list that the database does not hold
+    // (another data version) count in Missing().
     void Run(CTimeZoneDB& db, const std::vector<int>& years);
+    void Run(CTimeZoneDB& db, long long from, long long to);
 
     long long CityHours() const { return m_cityHours; }
     long long Mismatched() const { return m_mismatched; }
@@ -50,6 +52,8 @@ public:
     std::string Reason(const ZoneResult& zone) const;
 
 private:
+    void RunSpans(CTimeZoneDB& db, const std::vector<std::pair<long long, long long>>& spans);
+
     std::vector<CWorldCompiler::CityZone> m_cities;
     std::map<std::string, std::string> m_reasons;
     std::map<std::string, ZoneResult> m_zones;

@@ -2,6 +2,7 @@
 
 #include "AnsiText.h"
 #include "CSourceTable.h"
+#include "ZoneFit.h"
 
 #include "NameText.h"
 
@@ -12,7 +13,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -28,8 +31,36 @@ std::string RuleText(const ZoneRule& rule)
 
 std::string RuleText(const DaylightRule* rule)
 {
-    return rule ? rule->startText + " .. " + rule->endText : "no daylight saving";
+    return rule && rule->HasDaylight() ? rule->startText + " .. " + rule->endText : "no daylight saving";
 }
+
+// Great-circle distance in kilometres.
+double DistanceKm(float lat1, float lon1, float lat2, float lon2)
+{
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    const double a = std::sin((lat2 - lat1) * kRadians / 2);
+    const double b = std::sin((lon2 - lon1) * kRadians / 2);
+    const double h = a * a + std::cos(lat1 * kRadians) * std::cos(lat2 * kRadians) * b * b;
+    return 2 * 6371.0 * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
+void AddReason(ZoneRule& rule, const std::string& why)
+{
+    rule.exact = false;
+    rule.reason += rule.reason.empty() ? why : "; " + why;
+}
+
+// "UTC-05, SecondSunMar 00:00 .. FirstSunNov 01:00"
+std::string OffsetRuleText(const ZoneRule& rule)
+{
+    const int size = std::abs(rule.standardOffset);
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "UTC%c%02d:%02d", rule.standardOffset < 0 ? '-' : '+', size / 60, size % 60);
+    return std::string(offset) + ", " + RuleText(rule);
+}
+
+// Two places of one name closer than this are one place recorded twice.
+constexpr double kSamePlaceKm = 10.0;
 
 // The file time of a "YYYY-MM-DD" day at 00:00 UTC; false for a malformed date.
 bool DayToFileTime(const std::string& text, std::uint64_t& instant)
@@ -105,8 +136,8 @@ bool CWorldCompiler::Name(const std::string& utf8, std::string& name, const std:
 
 bool CWorldCompiler::Compile(const std::string& folder)
 {
-    if (!ReadCountries(folder) || !ReadZones(folder) || !ReadRegions(folder) || !ReadCities(folder)
-        || !ReadNamedZones(folder) || !ReadCurrencies(folder) || !ReadVersion(folder))
+    if (!ReadVersion(folder) || !ReadCountries(folder) || !ReadZones(folder) || !ReadRegions(folder)
+        || !ReadCities(folder) || !ReadNamedZones(folder) || !ReadCurrencies(folder))
         return false;
     AssignRegions();
     SettleDuplicateNames();
@@ -143,19 +174,47 @@ bool CWorldCompiler::ReadCountries(const std::string& folder)
 bool CWorldCompiler::ReadZones(const std::string& folder)
 {
     CSourceTable table;
-    if (!table.Load(folder + "zones.tsv", { "zone", "footer", "irregular" }, m_error))
+    if (!table.Load(folder + "zones.tsv", { "zone", "footer", "irregular", "window" }, m_error))
         return false;
     for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        const std::string& zone = table.Cell(r, 0);
         ZoneRule rule;
         if (!DeriveZoneRule(table.Cell(r, 1), rule))
-            return Fail("zones.tsv: " + table.Cell(r, 0) + ": not a POSIX TZ string: " + table.Cell(r, 1));
+            return Fail("zones.tsv: " + zone + ": not a POSIX TZ string: " + table.Cell(r, 1));
         if (!table.Cell(r, 2).empty()) {
-            const std::string why = "the zone's own transitions differ from its yearly rule on " + table.Cell(r, 2)
-                + " (a rule change within the year, or switches such as Ramadan's)";
-            rule.reason += rule.reason.empty() ? why : "; " + why;
             rule.exact = false;
+            AddReason(rule, "the zone's own transitions differ from its yearly rule on " + table.Cell(r, 2)
+                                + " (a rule change within the year, or switches such as Ramadan's)");
         }
-        m_zoneRules[table.Cell(r, 0)] = rule;
+        if (!table.Cell(r, 3).empty() && !FitToWindow(zone, table.Cell(r, 3), rule))
+            return false;
+        m_zoneRules[zone] = rule;
+    }
+    return true;
+}
+
+bool CWorldCompiler::FitToWindow(const std::string& zone, const std::string& window, ZoneRule& rule)
+{
+    OffsetTimeline timeline;
+    if (!ParseOffsetTimeline(window, m_windowEnd, timeline) || timeline.Start() != m_windowStart)
+        return Fail("zones.tsv: " + zone + ": window does not start on the issue date of version.tsv: " + window);
+    long long mismatched = 0;
+    const ZoneRule fitted = FitZoneRule(rule, timeline, mismatched);
+    const std::string months = "the 12 months from " + m_issueDay;
+    if (fitted.standardOffset != rule.standardOffset || !fitted.SameRule(rule)) {
+        const long long footerHours = MismatchedHours(rule, timeline);
+        ZoneRule chosen = fitted;
+        chosen.exact = false;
+        chosen.reason = rule.reason;
+        AddReason(chosen, "rule fitted to " + months + ", where its yearly rule (" + OffsetRuleText(rule) + ") would be wrong "
+                              + std::to_string(footerHours) + " hours; later years follow that rule");
+        rule = chosen;
+    }
+    if (mismatched > 0) {
+        std::string spans;
+        MismatchedHours(rule, timeline, &spans);
+        rule.exact = false;
+        AddReason(rule, std::to_string(mismatched) + " hours of " + months + " cannot be expressed (" + spans + ")");
     }
     return true;
 }
@@ -178,7 +237,7 @@ bool CWorldCompiler::ReadCities(const std::string& folder)
 {
     CSourceTable table;
     if (!table.Load(folder + "cities.tsv", { "geonameid", "country", "admin1", "name", "latitude", "longitude",
-                                             "population", "capital", "zone" }, m_error))
+                                             "population", "capital", "zone", "district" }, m_error))
         return false;
     for (std::size_t r = 0; r < table.RowCount(); ++r) {
         City city;
@@ -192,6 +251,8 @@ bool CWorldCompiler::ReadCities(const std::string& folder)
         city.population = std::atol(table.Cell(r, 6).c_str());
         city.capital = table.Cell(r, 7) == "1";
         city.zone = table.Cell(r, 8);
+        if (!Name(table.Cell(r, 9), city.district, "cities.tsv"))
+            return false;
         if (!m_countryIndex.count(city.country) || !m_zoneRules.count(city.zone)) {
             m_notes.push_back("left out " + city.name + " (" + city.country + "): unknown country or zone " + city.zone);
             continue;
@@ -248,7 +309,18 @@ bool CWorldCompiler::ReadVersion(const std::string& folder)
     m_versionText = table.Cell(0, 0);
     m_zoneVersion = std::strtof(table.Cell(0, 1).c_str(), nullptr);
     m_ruleVersion = std::strtof(table.Cell(0, 2).c_str(), nullptr);
-    return m_versionText.size() <= 255 || Fail("version.tsv: label longer than 255 bytes");
+    if (m_versionText.size() > 255)
+        return Fail("version.tsv: label longer than 255 bytes");
+    // The label begins with the issue date: the rules are fitted to the 12 months from it.
+    m_issueDay = m_versionText.substr(0, 10);
+    if (!ParseUtcMinute(m_issueDay, m_windowStart))
+        return Fail("version.tsv: the label does not begin with the issue date (YYYY-MM-DD): " + m_versionText);
+    const std::time_t start = std::time_t(m_windowStart);
+    std::tm next {};
+    gmtime_r(&start, &next);
+    next.tm_year += 1;
+    m_windowEnd = timegm(&next);
+    return true;
 }
 
 void CWorldCompiler::AssignRegions()
@@ -285,23 +357,48 @@ void CWorldCompiler::SettleDuplicateNames()
     std::sort(order.begin(), order.end(), [](const City* a, const City* b) {
         return std::tie(b->population, a->id) < std::tie(a->population, b->id);
     });
-    // (country, region, name) -> admin1 of the city that holds the name.
-    std::map<std::tuple<std::string, WORD, std::string>, std::string> taken;
+    // (country, region, name) -> the city that holds the name.
+    std::map<std::tuple<std::string, WORD, std::string>, const City*> taken;
     std::set<long> dropped;
     for (City* city : order) {
-        const auto holder = taken.try_emplace({ city->country, city->region, city->name }, city->admin1);
+        const auto holder = taken.try_emplace({ city->country, city->region, city->name }, city);
         if (holder.second)
             continue;
-        // Two places of one name in one admin1 are mostly one place recorded twice.
-        const auto admin1 = m_admin1.find({ city->country, city->admin1 });
-        const bool elsewhere = holder.first->second != city->admin1 && admin1 != m_admin1.end();
-        const std::string longer = elsewhere ? city->name + " (" + admin1->second.name + ")" : std::string();
-        if (!longer.empty() && longer.size() <= 255 && taken.try_emplace({ city->country, city->region, longer }, city->admin1).second) {
-            m_notes.push_back("renamed " + city->name + " (" + city->country + ", " + std::to_string(city->id) + ") to " + longer);
-            city->name = longer;
-        } else {
+        const City& other = *holder.first->second;
+        const double km = DistanceKm(other.latitude, other.longitude, city->latitude, city->longitude);
+        if (km < kSamePlaceKm) {
             m_notes.push_back("left out " + city->name + " (" + city->country + ", " + std::to_string(city->id)
-                              + "): a more populous city of its admin1 has its name");
+                              + "): the same name lies " + std::to_string(int(km + 0.5)) + " km away ("
+                              + std::to_string(other.id) + ")");
+            dropped.insert(city->id);
+            continue;
+        }
+        // Another place of the same name: told apart by its admin1, else its district,
+        // else its position.
+        const auto admin1 = m_admin1.find({ city->country, city->admin1 });
+        const std::string state = admin1 != m_admin1.end() && other.admin1 != city->admin1 ? admin1->second.name : "";
+        std::vector<std::string> names;
+        if (!state.empty())
+            names.push_back(city->name + " (" + state + ")");
+        if (!city->district.empty() && city->district != city->name)
+            names.push_back(city->name + " (" + city->district + ")");
+        if (!state.empty() && !city->district.empty())
+            names.push_back(city->name + " (" + state + ", " + city->district + ")");
+        char position[48];
+        std::snprintf(position, sizeof position, " (%.2f, %.2f)", double(city->latitude), double(city->longitude));
+        names.push_back(city->name + position);
+        bool renamed = false;
+        for (const std::string& longer : names) {
+            if (longer.size() <= 255 && taken.try_emplace({ city->country, city->region, longer }, city).second) {
+                m_notes.push_back("renamed " + city->name + " (" + city->country + ", " + std::to_string(city->id) + ") to " + longer);
+                city->name = longer;
+                renamed = true;
+                break;
+            }
+        }
+        if (!renamed) {
+            m_notes.push_back("left out " + city->name + " (" + city->country + ", " + std::to_string(city->id)
+                              + "): no unique name for it");
             dropped.insert(city->id);
         }
     }
@@ -334,11 +431,19 @@ void CWorldCompiler::EmitCities()
 
 void CWorldCompiler::BuildRules()
 {
-    using Texts = std::pair<std::string, std::string>;
+    using Texts = std::pair<std::string, std::string>; // both empty: no daylight saving
     std::vector<std::vector<const City*>> byCountry(m_world.countries.size());
     for (const City& city : m_cities)
         byCountry[m_countryIndex[city.country]].push_back(&city);
 
+    const auto makeRule = [](DaylightRule::eKind kind, unsigned country, const Texts& texts) {
+        DaylightRule rule;
+        rule.kind = kind;
+        rule.countryIndex = WORD(country);
+        rule.startText = texts.first;
+        rule.endText = texts.second;
+        return rule;
+    };
     for (unsigned c = 0; c < byCountry.size(); ++c) {
         const auto& cities = byCountry[c];
         if (cities.empty())
@@ -350,57 +455,68 @@ void CWorldCompiler::BuildRules()
 
         // One rule for the whole country.
         const Texts first = texts(cities.front());
-        if (!first.first.empty() && std::all_of(cities.begin(), cities.end(), [&](const City* city) { return texts(city) == first; })) {
-            DaylightRule rule;
-            rule.kind = DaylightRule::eCountry;
-            rule.countryIndex = WORD(c);
-            rule.startText = first.first;
-            rule.endText = first.second;
-            m_world.rules.push_back(rule);
+        if (std::all_of(cities.begin(), cities.end(), [&](const City* city) { return texts(city) == first; })) {
+            if (!first.first.empty())
+                m_world.rules.push_back(makeRule(DaylightRule::eCountry, c, first));
             continue;
         }
 
-        // Regions whose cities all share one rule; "" marks a mixed region.
-        std::map<WORD, std::optional<Texts>> regionTexts;
+        // Each region takes the rule of most of its people, so a user's own city there
+        // gets it too; a region where most keep standard time has none.
+        std::map<WORD, std::map<Texts, std::pair<long long, unsigned>>> votes; // people, cities
         for (const City* city : cities) {
-            if (city->region == NO_REGION)
-                continue;
-            auto [it, added] = regionTexts.try_emplace(city->region, texts(city));
-            if (!added && it->second && *it->second != texts(city))
-                it->second.reset();
+            if (city->region != NO_REGION) {
+                auto& vote = votes[city->region][texts(city)];
+                vote.first += city->population;
+                vote.second += 1;
+            }
         }
+        std::map<WORD, Texts> regionTexts;
         std::map<Texts, std::vector<WORD>> regionRules; // ordered by texts: a stable file order
-        for (const auto& [region, shared] : regionTexts) {
-            if (shared && !shared->first.empty())
-                regionRules[*shared].push_back(region);
+        for (const auto& [region, counts] : votes) {
+            const auto most = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                return a.second < b.second;
+            });
+            regionTexts[region] = most->first;
+            if (!most->first.first.empty())
+                regionRules[most->first].push_back(region);
         }
-        for (const auto& [shared, regions] : regionRules) {
-            DaylightRule rule;
-            rule.kind = DaylightRule::eRegions;
-            rule.regions = regions;
-            rule.countryIndex = WORD(c);
-            rule.startText = shared.first;
-            rule.endText = shared.second;
-            m_world.rules.push_back(rule);
-        }
+        const auto regionRule = [&](const City* city) {
+            const auto found = regionTexts.find(city->region);
+            return found == regionTexts.end() ? Texts {} : found->second;
+        };
 
-        // City rules for the rest; a name already given another rule stays with the first
-        // (the most populous comes first) and CheckRules reports the other.
+        // City rules, listed first, for the cities their region's rule does not fit. A rule
+        // names a city, so it reaches every city of that name in the country: it is made
+        // only when it puts right more people than it puts wrong (CheckRules reports the
+        // rest). The most populous city of a name decides.
         std::vector<const City*> byPopulation(cities);
         std::stable_sort(byPopulation.begin(), byPopulation.end(),
                          [](const City* a, const City* b) { return a->population > b->population; });
         std::set<std::string> named;
         for (const City* city : byPopulation) {
             const Texts own = texts(city);
-            const bool covered = city->region != NO_REGION && regionTexts[city->region].has_value();
-            if (own.first.empty() || covered || !named.insert(city->name).second)
+            if (own == regionRule(city) || !named.insert(city->name).second)
                 continue;
-            DaylightRule rule;
-            rule.kind = DaylightRule::eCity;
-            rule.cityName = city->name;
-            rule.countryIndex = WORD(c);
-            rule.startText = own.first;
-            rule.endText = own.second;
+            long long gain = 0;
+            long long loss = 0;
+            for (const City* other : cities) {
+                if (other->name != city->name)
+                    continue;
+                const bool rightNow = texts(other) == regionRule(other);
+                const bool rightThen = texts(other) == own;
+                gain += !rightNow && rightThen ? other->population + 1 : 0;
+                loss += rightNow && !rightThen ? other->population + 1 : 0;
+            }
+            if (gain > loss) {
+                DaylightRule rule = makeRule(DaylightRule::eCity, c, own);
+                rule.cityName = city->name;
+                m_world.rules.push_back(rule);
+            }
+        }
+        for (const auto& [shared, regions] : regionRules) {
+            DaylightRule rule = makeRule(DaylightRule::eRegions, c, shared);
+            rule.regions = regions;
             m_world.rules.push_back(rule);
         }
     }
@@ -425,8 +541,9 @@ void CWorldCompiler::CheckRules()
             }
         }
         const ZoneRule& wanted = m_zoneRules[city.zone];
-        const bool same = found ? wanted.hasDaylight && found->startText == wanted.startText && found->endText == wanted.endText
-                                : !wanted.hasDaylight;
+        const bool same = found && found->HasDaylight()
+            ? wanted.hasDaylight && found->startText == wanted.startText && found->endText == wanted.endText
+            : !wanted.hasDaylight;
         if (!same)
             m_report.push_back({ city.zone, RuleText(found),
                                  "city " + city.name + " (" + city.country + ") shares its name with a city of another rule ("

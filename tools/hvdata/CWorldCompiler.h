@@ -10,18 +10,21 @@
 // What it decides on the way:
 // - Countries in order of name (letters folded: "Åland Islands" among the A's); each
 //   country's cities in order of name.
-// - A city's standard offset comes from its own zone's rule (see ZoneRule.h).
+// - A city's standard offset comes from its own zone's rule (see ZoneRule.h), fitted to
+//   the 12 months from the issue date at the start of version.tsv's label (ZoneFit.h).
 // - Regions only for countries whose cities do not all share one standard offset and one
 //   daylight rule; their cities get their admin1 region.
 // - Daylight rules: one country rule (kind 2) when every city of the country has the same
-//   rule; otherwise a region rule (kind 1, listing every region of that rule) for each
-//   region whose cities all share one, and city rules (kind 0) for the other cities with
-//   daylight saving, after the region rules so that a region's own rule is found first.
+//   rule; otherwise each region gets the rule of most of its people (kind 1, listing every
+//   region of that rule; none where most keep standard time), and the cities that rule
+//   does not fit get city rules (kind 0) listed before the region rules, with empty texts
+//   for a city on standard time all year (Kenora in Ontario).
 // - Names are UTF-8 as in the sources, without folding; one longer than 255 bytes is cut
 //   on a character boundary and listed in the notes.
 // - City names unique within (country, region): the most populous keeps the name; another
-//   of a different admin1 becomes "Name (Admin1 name)"; one of the same admin1 (mostly the
-//   same place recorded twice), or whose longer name is taken too, is left out.
+//   within 10 km of it is the same place recorded twice and is left out; one farther away
+//   becomes "Name (Admin1 name)" when its admin1 differs, else "Name (District)", else
+//   "Name (latitude, longitude)".
 //
 // Used by one thread; Compile may be called once per object.
 
@@ -91,11 +94,15 @@ private:
         long population { 0 };
         bool capital { false };
         std::string zone;
+        std::string district; // GeoNames admin2 name, or empty
         WORD region { NO_REGION };
     };
 
     bool ReadCountries(const std::string& folder);
     bool ReadZones(const std::string& folder);
+    // Replaces the footer's rule by the one that fits the zone's offsets over the 12 months
+    // from the issue date best, and says why in its reason.
+    bool FitToWindow(const std::string& zone, const std::string& window, ZoneRule& rule);
     bool ReadRegions(const std::string& folder);
     bool ReadCities(const std::string& folder);
     bool ReadNamedZones(const std::string& folder);
@@ -118,6 +125,9 @@ private:
     std::vector<Currency> m_currencies;
     unsigned m_base { 0 };
     std::string m_versionText;
+    std::string m_issueDay;        // "2026-12-13", the start of the label
+    long long m_windowStart { 0 }; // unix seconds: the issue day and a year after it
+    long long m_windowEnd { 0 };
     float m_zoneVersion { 0 };
     float m_ruleVersion { 0 };
     std::vector<CityZone> m_cityZones;
