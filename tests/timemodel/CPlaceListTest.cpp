@@ -436,16 +436,26 @@ TEST(CPlaceList, DamagedFilesLoadTheWholeRecords)
     EXPECT_EQ(list.Count(), 1);
 }
 
-TEST(CPlaceList, ACityOfUnknownKindIsRefusedWithWhatFollows)
+namespace {
+
+// A list file of CET, Hamburg and a user city "Potsdam"; its bytes.
+std::string WriteZoneCityAndUserCity(const FixtureFolder& folder)
 {
-    FixtureFolder folder;
     {
         CPlaceList list;
         list.AddPlace(Zone(0));
         list.AddPlace(DatabaseCity(kGermany, 1));
         list.AddPlace(UserCity(kGermany, NO_REGION, "Potsdam", 60, 52.4f, 13.06f));
     }
-    const std::string file = folder.ReadFile("data/localDB.dat");
+    return folder.ReadFile("data/localDB.dat");
+}
+
+}
+
+TEST(CPlaceList, ACityOfUnknownKindIsRefusedWithWhatFollows)
+{
+    FixtureFolder folder;
+    const std::string file = WriteZoneCityAndUserCity(folder);
     // selected, count, the zone (1+2), then the database city's isZone and kind bytes.
     ASSERT_EQ(file[11], '\0');
     ASSERT_EQ(file[12], '\1');
@@ -462,13 +472,7 @@ TEST(CPlaceList, ACityOfUnknownKindIsRefusedWithWhatFollows)
 TEST(CPlaceList, ADamagedFileIsCopiedAsideBeforeItIsSavedBack)
 {
     FixtureFolder folder;
-    {
-        CPlaceList list;
-        list.AddPlace(Zone(0));
-        list.AddPlace(DatabaseCity(kGermany, 1));
-        list.AddPlace(UserCity(kGermany, NO_REGION, "Potsdam", 60, 52.4f, 13.06f));
-    }
-    const std::string file = folder.ReadFile("data/localDB.dat");
+    const std::string file = WriteZoneCityAndUserCity(folder);
     ASSERT_EQ(file[11], '\0');
     ASSERT_EQ(file[12], '\1'); // the database city's kind
     std::string unknownKind = file;
