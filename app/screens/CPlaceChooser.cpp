@@ -33,6 +33,12 @@ std::wstring Widen(const std::string& utf8)
 
 CPlaceChooser::CPlaceChooser(eMode mode) : CListPage(IDR_SEARCH_LIST, 0, ScaleY(30)), m_mode(mode) {}
 
+CPlaceChooser::CPlaceChooser(std::vector<ChooserEntry> entries, const std::array<int, CLetterBar::kLetters>& letterTargets)
+    : CListPage(IDR_SEARCH_LIST, 0, ScaleY(30)), m_mode(eListMode), m_listEntries(std::move(entries)),
+      m_letterTargets(letterTargets)
+{
+}
+
 CPlaceChooser::~CPlaceChooser() = default;
 
 void CPlaceChooser::OnInit()
@@ -45,6 +51,10 @@ void CPlaceChooser::OnInit()
                              reinterpret_cast<HMENU>(std::intptr_t(kEditId)), nullptr, nullptr);
     SendMessageW(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(CAppFonts::Instance().Regular9()), FALSE);
     Layout();
+    if (m_mode == eListMode) {
+        FillTopLevel();
+        return;
+    }
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     m_loaded = m_db.Load();
     FillTopLevel();
@@ -72,7 +82,9 @@ std::vector<std::wstring> CPlaceChooser::ShownTexts() const
 void CPlaceChooser::FillTopLevel()
 {
     m_level = eTopLevel;
-    if (m_mode == eZoneMode) {
+    if (m_mode == eListMode) {
+        SetEntries(m_listEntries, 0);
+    } else if (m_mode == eZoneMode) {
         SetEntries(ZoneEntries(m_db), 0);
     } else {
         SetEntries(CountryEntries(m_db), int(m_country));
@@ -132,6 +144,11 @@ void CPlaceChooser::Filter()
 
 int CPlaceChooser::FirstOfLetter(int letter) const
 {
+    if (m_mode == eListMode) {
+        const int target = letter >= 0 && letter < CLetterBar::kLetters ? m_letterTargets[std::size_t(letter)] : -1;
+        const auto row = std::find(m_shown.begin(), m_shown.end(), target);
+        return target < 0 || row == m_shown.end() ? -1 : int(row - m_shown.begin());
+    }
     const wchar_t initial = wchar_t(L'a' + letter);
     for (std::size_t row = 0; row < m_shown.size(); ++row) {
         const ChooserEntry& entry = m_entries[std::size_t(m_shown[row])];
@@ -146,6 +163,11 @@ void CPlaceChooser::Choose(int row)
     if (row < 0 || row >= int(m_shown.size()))
         return;
     const ChooserEntry entry = m_entries[std::size_t(m_shown[std::size_t(row)])];
+    if (m_mode == eListMode) {
+        m_chosen = entry.source;
+        Close(nullptr);
+        return;
+    }
     if (entry.world || (m_mode == eCityMode && m_level == eCityLevel)) {
         auto city = std::make_unique<CCityPlace>();
         city->kind = CCityPlace::eDatabaseCity;

@@ -6,7 +6,10 @@
 // In city mode, at the countries, a search of two or more characters also lists the
 // matching cities of the whole world ("São Paulo, São Paulo, Brazil"), capitals first.
 //
-// Ends with ID_DONE and a place (TakePlace) or ID_CANCEL and none.
+// In list mode it shows a single level of the caller's entries (the currency picker), with
+// the letters jumping to the entries the caller names.
+//
+// Ends with ID_DONE and a place (TakePlace; in list mode ChosenSource) or ID_CANCEL and none.
 
 #include "CLetterBar.h"
 #include "CListPage.h"
@@ -14,17 +17,24 @@
 #include "CTimeZoneDB.h"
 #include "PlaceSearch.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CPlaceChooser final : public CListPage {
 public:
-    enum eMode { eCityMode = 0, eZoneMode = 1, eUserCityMode = 2 };
+    enum eMode { eCityMode = 0, eZoneMode = 1, eUserCityMode = 2, eListMode = 3 };
     enum eLevel { eTopLevel = 0, eCityLevel = 1, eRegionLevel = 2 };
 
     explicit CPlaceChooser(eMode mode);
+    // List mode: `entries` in order; `letterTargets[i]` the entry letter i (A..Z) jumps to,
+    // -1 for none.
+    CPlaceChooser(std::vector<ChooserEntry> entries, const std::array<int, CLetterBar::kLetters>& letterTargets);
     ~CPlaceChooser() override;
+
+    // List mode: the chosen entry's source, -1 when none was chosen.
+    int ChosenSource() const { return m_chosen; }
 
     // The chosen place, filled from the database (a user city with its country and region).
     std::unique_ptr<CPlace> TakePlace() { return std::move(m_place); }
@@ -74,4 +84,7 @@ private:
     CLetterBar m_letters;
     HWND m_edit { nullptr };
     std::unique_ptr<CPlace> m_place;
+    std::vector<ChooserEntry> m_listEntries;
+    std::array<int, CLetterBar::kLetters> m_letterTargets {};
+    int m_chosen { -1 };
 };

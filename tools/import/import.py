@@ -12,6 +12,10 @@ Run by a developer (see README.md), never by the build. Reads:
   ecb-rates.xml                        ECB euro reference rates (a dated snapshot)
   pegs.tsv                             official fixed parities for currencies the ECB omits
 and writes the TSV files of data/src/ (UTF-8; every name fits Windows-1252).
+
+  python3 import.py rates FEED.xml [--out DIR]
+refreshes only the rates of currencies.tsv (in data/src/, or DIR) from an ECB reference-rates
+file (the daily feed, or its 90-day history), with the pegs of pegs.tsv; see README.md.
 """
 
 import collections
@@ -497,23 +501,110 @@ WITHDRAWN = {'BGN', 'HRK', 'CUC', 'SLL', 'ZWL'}
 SHARED_FLAGS = {'EUR': 'EU', 'XAF': 'CM', 'XOF': 'SN', 'XCD': 'AG', 'XPF': 'PF', 'ANG': 'CW', 'XCG': 'CW'}
 
 
-def load_rates():
-    tree = ET.parse(os.path.join(HERE, 'ecb-rates.xml'))
-    day = None
-    rates = {'EUR': 1.0}
-    for cube in tree.iter():
-        if cube.get('time'):
-            day = cube.get('time')
-        if cube.get('currency'):
-            rates[cube.get('currency')] = float(cube.get('rate').replace(',', '.'))
+# A reference-rates file is a few kilobytes (the 90-day history about 50 KB).
+MAX_FEED_BYTES = 4 * 1024 * 1024
+
+
+class FeedError(Exception):
+    pass
+
+
+def read_feed(path):
+    """The rates of an ECB reference-rates file: {code: (rate, 'YYYY-MM-DD')}, each currency
+    at the newest day that lists it, the euro at 1 on the newest day. Refuses (FeedError)
+    a file that is too large, not XML, without a dated rate, or with a rate that is not a
+    positive finite number or a day that is not a date."""
+    if os.path.getsize(path) > MAX_FEED_BYTES:
+        raise FeedError(f'{path}: larger than {MAX_FEED_BYTES} bytes')
+    try:
+        tree = ET.parse(path)
+    except ET.ParseError as e:
+        raise FeedError(f'{path}: {e}') from None
+    rates = {}
+    for day_cube in tree.iter():
+        day = day_cube.get('time')
+        if not day:
+            continue
+        try:
+            datetime.date.fromisoformat(day)
+        except ValueError:
+            raise FeedError(f'{path}: not a day: {day!r}') from None
+        for cube in day_cube:
+            code = cube.get('currency')
+            if not code:
+                continue
+            if not re.fullmatch(r'[A-Z]{3}', code):
+                raise FeedError(f'{path}: not a currency code: {code!r}')
+            try:
+                rate = float(cube.get('rate', '').replace(',', '.'))
+            except ValueError:
+                rate = math.nan
+            if not (math.isfinite(rate) and rate > 0):
+                raise FeedError(f'{path}: {code} on {day}: not a rate: {cube.get("rate")!r}')
+            if code not in rates or rates[code][1] < day:
+                rates[code] = (rate, day)
+    if not rates:
+        raise FeedError(f'{path}: no dated rates')
+    newest = max(day for _, day in rates.values())
+    rates['EUR'] = (1.0, newest)
+    return rates
+
+
+def add_pegs(rates):
+    """Adds the currencies of pegs.tsv that the feed omits: parity times the anchor's rate,
+    dated like the anchor's."""
     with open(os.path.join(HERE, 'pegs.tsv'), encoding='utf-8') as f:
         for line in f:
             if line.startswith('#') or not line.strip():
                 continue
-            code, units, anchor = line.split('\t')[:3]
-            if anchor.strip() in rates and code not in rates:
-                rates[code] = float(units) * rates[anchor.strip()]
-    return day, rates
+            code, units, anchor = (cell.strip() for cell in line.split('\t')[:3])
+            if anchor in rates and code not in rates:
+                rate, day = rates[anchor]
+                rates[code] = (float(units) * rate, day)
+    return rates
+
+
+def load_rates(path=os.path.join(HERE, 'ecb-rates.xml')):
+    rates = add_pegs(read_feed(path))
+    return rates['EUR'][1], {code: rate for code, (rate, _) in rates.items()}
+
+
+def refresh_rates(feed, out_dir):
+    """The rates step: new rates and days for the rows of currencies.tsv; names, flags and
+    the rows themselves stay. A row the feed and the pegs no longer price keeps its old
+    rate and day (listed, so the maintainer sees it). Returns the exit status."""
+    try:
+        rates = add_pegs(read_feed(feed))
+    except (OSError, FeedError) as e:
+        print(f'rates: {e}', file=sys.stderr)
+        return 1
+    path = os.path.join(out_dir, 'currencies.tsv')
+    with open(path, encoding='utf-8') as f:
+        lines = [line.rstrip('\n').split('\t') for line in f]
+    header, rows = lines[0], lines[1:]
+    if header[:5] != ['code', 'name', 'rate', 'date', 'flag']:
+        print(f'rates: {path}: unexpected header {header}', file=sys.stderr)
+        return 1
+    kept = []
+    for row in rows:
+        if row[0] in rates:
+            rate, day = rates[row[0]]
+            row[2], row[3] = f'{rate:.6g}', day
+        else:
+            kept.append(f'{row[0]} ({row[3]})')
+    known = {row[0] for row in rows}
+    left_out = sorted(code for code in rates if code not in known)
+    tmp = path + '.tmp'
+    with open(tmp, 'w', encoding='utf-8', newline='\n') as f:
+        for row in [header] + rows:
+            f.write('\t'.join(row) + '\n')
+    os.replace(tmp, path)
+    print(f'currencies.tsv: {len(rows)} rows, {len(rows) - len(kept)} with new rates')
+    if kept:
+        print('rates kept from before (not in the feed or the pegs): ' + ' '.join(kept))
+    if left_out:
+        print('in the feed but not in currencies.tsv (the full import adds them): ' + ' '.join(left_out))
+    return 0
 
 
 def load_currencies(countries):
@@ -611,4 +702,13 @@ def main():
 
 
 if __name__ == '__main__':
+    if len(sys.argv) >= 2 and sys.argv[1] == 'rates':
+        args = sys.argv[2:]
+        out = OUT
+        if len(args) == 3 and args[1] == '--out':
+            out = args[2]
+        elif len(args) != 1:
+            print('usage: import.py rates FEED.xml [--out DIR]', file=sys.stderr)
+            sys.exit(2)
+        sys.exit(refresh_rates(args[0], out))
     sys.exit(main())

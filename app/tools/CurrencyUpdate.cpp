@@ -1,0 +1,6 @@
+#include "CurrencyUpdate.h"
+
+bool RunCurrencyUpdate(HWND)
+{
+    return false;
+}
