@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     CUnitCategory category;
     category.Select(user.category);
-    UnitAmountText(category.Convert(ReadAmount(user.amount), user.unit, 0));
+    UnitAmountText(category.Convert(1.0, user.unit, 0));
     return 0;
 }

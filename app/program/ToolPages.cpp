@@ -1,16 +1,28 @@
 #include "ToolPages.h"
 
 #include "CAboutDialog.h"
+#include "CCurrencyDlg.h"
 #include "CMessagePage.h"
 #include "CSettingsDialog.h"
 #include "CStopwatchDlg.h"
 #include "CToolsView.h"
+#include "CUnitDlg.h"
 #include "ProgramGlobals.h"
 #include "ResourceIds.h"
 
 void OpenToolPage(int tool, HWND frame)
 {
     switch (tool) {
+    case eCurrencyTool: {
+        CCurrencyDlg page;
+        page.Run(frame);
+        break;
+    }
+    case eUnitTool: {
+        CUnitDlg page;
+        page.Run(frame);
+        break;
+    }
     case eStopwatchTool: {
         CStopwatchDlg page;
         page.Run(frame);
@@ -28,8 +40,7 @@ void OpenToolPage(int tool, HWND frame)
         break;
     }
     default: {
-        // FIXME: the converters, the planner and the data update open their pages once
-        // they exist.
+        // FIXME: the planner and the data update open their pages once they exist.
         CMessagePage page(FormatText(LoadText(IDS_TOOL_NOT_AVAILABLE), { LoadText(CToolsView::TitleOf(tool)) }), false);
         page.Run(frame);
         break;

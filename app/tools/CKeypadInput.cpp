@@ -5,6 +5,7 @@
 #include "platform/InputPanel.h"
 #include "platform/Registry.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace {
@@ -27,6 +28,24 @@ bool MakeCurrent(const CLSID& method)
     return SipSetCurrentIM(&copy) != FALSE;
 }
 
+}
+
+void FitAboveInputPanel(HWND page, CTouchList& list, const RECT& body)
+{
+    if (!list.Handle())
+        return;
+    SIPINFO info {};
+    info.cbSize = sizeof info;
+    RECT area = body;
+    const bool shown = SipGetInfo(&info) && (info.fdwFlags & SIPF_ON);
+    if (shown) {
+        POINT top { info.rcSipRect.left, info.rcSipRect.top };
+        ScreenToClient(page, &top);
+        area.bottom = std::max(area.top, std::min(area.bottom, LONG(top.y)));
+    }
+    MoveWindow(list.Handle(), area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    if (shown && list.Count() > 0)
+        list.Select(list.Selected());
 }
 
 void CKeypadInput::Begin()

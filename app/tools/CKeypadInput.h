@@ -4,7 +4,14 @@
 // keypad marks itself as a panel method ("IsSIPInputMethod" "1") for that time. Where the
 // keypad is not registered (the phone edition) nothing changes. For the window thread.
 
+#include "CTouchList.h"
+
 #include "platform/Com.h"
+#include "platform/Windows.h"
+
+// Moves `list` over `body` (client coordinates of `page`) less what the shown input panel
+// covers, keeping its selected row in sight.
+void FitAboveInputPanel(HWND page, CTouchList& list, const RECT& body);
 
 class CKeypadInput {
 public:

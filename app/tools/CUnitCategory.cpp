@@ -3,8 +3,6 @@
 #include "ConverterFiles.h"
 #include "ResourceIds.h"
 
-#include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -195,32 +193,4 @@ std::wstring UnitAmountText(double amount)
     if (std::strlen(text) > kMaxAmountText)
         std::snprintf(text, sizeof text, "%.6g", amount);
     return std::wstring(text, text + std::strlen(text));
-}
-
-double ReadAmount(const std::string& text)
-{
-    // The plain decimal at the start (no hex, inf or nan), read the same in every locale.
-    std::size_t begin = text.size() > 0 && text[0] == '+' ? 1 : 0;
-    std::size_t end = begin;
-    if (end < text.size() && text[end] == '-')
-        ++end;
-    const std::size_t digitsFrom = end;
-    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.'))
-        ++end;
-    if (end == digitsFrom)
-        return 0;
-    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
-        std::size_t exponent = end + 1;
-        if (exponent < text.size() && (text[exponent] == '-' || text[exponent] == '+'))
-            ++exponent;
-        if (exponent < text.size() && std::isdigit(static_cast<unsigned char>(text[exponent]))) {
-            while (exponent < text.size() && std::isdigit(static_cast<unsigned char>(text[exponent])))
-                ++exponent;
-            end = exponent;
-        }
-    }
-    double value = 0;
-    const auto [stop, error] = std::from_chars(text.data() + begin, text.data() + end, value);
-    (void)stop;
-    return error == std::errc() ? value : 0;
 }

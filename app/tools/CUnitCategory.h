@@ -46,8 +46,3 @@ private:
 // other with two ("3.28"), "—" for what is not a finite number; a text longer than 19
 // characters in the short exponent form ("1.23457e+25") rather than cut.
 std::wstring UnitAmountText(double amount);
-
-// The entry text as a number: an optional sign, digits, an optional point and fraction, an
-// optional exponent; reading stops at the first other character, and text that is not a
-// number reads as 0 ("12.5kg" → 12.5, "abc" → 0).
-double ReadAmount(const std::string& text);

@@ -53,17 +53,3 @@ TEST(UnitCategory, EveryCategoryHasItsUnitsAndConvertsAUnitToItself)
     category.Select(12);
     EXPECT_EQ(category.Index(), 0);
 }
-
-TEST(UnitCategory, ReadsTheEntryTextAsANumber)
-{
-    struct Row {
-        const char* text;
-        double value;
-    };
-    const Row rows[] = {
-        { "12.5", 12.5 }, { "-2.5", -2.5 }, { "05", 5 }, { "0.", 0 }, { ".5", 0.5 },
-        { "12.5kg", 12.5 }, { "abc", 0 }, { "", 0 }, { "1e3", 1000 }, { "1e", 1 }, { "\xE2\x80\x94", 0 },
-    };
-    for (const Row& row : rows)
-        EXPECT_DOUBLE_EQ(ReadAmount(row.text), row.value) << row.text;
-}

@@ -51,11 +51,11 @@ TEST_F(ToolsProgram, EveryEntryOpensItsPageAndTheClosingKeyStaysThere)
     struct Row {
         int tool;
         const wchar_t* shows;
-        WPARAM closes; // F2 is the right soft key
+        WPARAM closes; // F1 and F2 are the soft keys
     };
     const Row rows[] = {
-        { eCurrencyTool, L"Этот инструмент пока недоступен", VK_RETURN },
-        { eUnitTool, L"Конвертация величин", VK_RETURN },
+        { eCurrencyTool, L"Нет выбранных валют", VK_F1 },
+        { eUnitTool, L"градусы", VK_F1 },
         { ePlannerTool, L"Планировщик встреч", VK_ESCAPE },
         { eStopwatchTool, L"00:00:00:00", VK_ESCAPE },
         { eUpdateTool, L"Обновление данных", VK_F2 },

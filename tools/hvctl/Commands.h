@@ -25,6 +25,13 @@ int RunWeather(const Arguments& args);
 int RunPlaces(const Arguments& args);
 int RunSearch(const Arguments& args);
 int RunCalc(const Arguments& args);
+int RunUnits(const Arguments& args);
+int RunCurrency(const Arguments& args);
+
+// `args` with each negative number ("-40") made a plain word for CheckArguments.
+Arguments AmountsAsWords(const Arguments& args);
+// The program's string table in the user's language, as the program loads it.
+void UseProgramStrings();
 
 // The usage line of a command of the table, e.g. "update [--mode data|currency|all] ...".
 const char* CommandUsage(const char* command);

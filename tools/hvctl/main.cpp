@@ -22,6 +22,8 @@ const Command kCommands[] = {
     { "update", "update [--mode data|currency|all] [--server URL] [--server2 URL] [--program-dir DIR]   run the data update", RunUpdate },
     { "weather", "weather --lat L --lon L [--server URL]   fetch and print a weather report", RunWeather },
     { "calc", "calc \"KEYS\"   the converters' calculator over keypad labels (7 . + - × ÷ = √ ± ¹/× M+ MR MC C AC ←, or * / sqrt +/- 1/x), the entry after each key", RunCalc },
+    { "units", "units CATEGORY UNIT AMOUNT   every unit of a category (0-8) with AMOUNT of unit UNIT converted", RunUnits },
+    { "currency", "currency CODE AMOUNT [CODE...]   AMOUNT of currency CODE in the others (all by default), with each rate's date", RunCurrency },
 };
 
 const Command* Find(const char* name)
