@@ -353,13 +353,15 @@ int CCurrencyDlg::DrawRow(HDC dc, const RECT& rect, int index, bool selected, bo
     const std::wstring code = Device::FromUtf8(StoredTextToUtf8(record.code));
     RECT lower { x0, mid, x1, rect.top + h };
     DrawTextW(dc, code.c_str(), -1, &lower, line | DT_LEFT);
-    int x = x0 + ScaleX(28);
-    int step = 15;
+    // The flag after the code, however wide the code is drawn (the phone's denser fonts).
+    int x = std::max(x0 + ScaleX(28), x0 + TextWidth(dc, code) + ScaleX(4));
     if (!row.flag.IsEmpty()) {
         row.flag.Blit(dc, x, mid + (h / 2 - row.flag.Height()) / 2);
-        step = 30;
+        x += row.flag.Width() + ScaleX(8);
+    } else {
+        x += ScaleX(15);
     }
-    x += ScaleX(5) + ScaleX(step);
+    x += ScaleX(5);
     RECT date { x, mid, x1, rect.top + h };
     DrawTextW(dc, row.dateText.c_str(), -1, &date, line | DT_LEFT);
 
