@@ -280,3 +280,10 @@ void CCalculatorDlg::PaintBody(HDC dc, const RECT&)
     if (m_pressed >= 0 && !IsRectEmpty(&m_keys[std::size_t(m_pressed)]))
         DrawKey(dc, m_pressed, true);
 }
+
+void OpenKeypadPage(HWND owner, CCalculator& calculator)
+{
+    CCalculatorDlg page;
+    page.Run(owner);
+    calculator.SetEntry(page.Calculator().Entry());
+}

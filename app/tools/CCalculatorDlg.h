@@ -3,11 +3,8 @@
 // eight operator keys, the digits coming from the phone's keypad), Done and Shift soft keys.
 // Shift swaps four operator keys for the memory keys and the root until the next key. A key
 // acted on from the keyboard shows pressed for 100 ms (a timer of the page, gone with it).
-// A converter opens it and takes over its entry text when it closes:
-//
-//     CCalculatorDlg page;
-//     page.Run(Handle());
-//     m_calculator.SetEntry(page.Calculator().Entry());
+// A converter opens it with OpenKeypadPage, which hands the entry text back however the
+// page closed.
 
 #include "CCalculator.h"
 #include "CalculatorKeys.h"
@@ -59,3 +56,7 @@ private:
     CBitmapBuffer m_face;
     CBitmapBuffer m_pressedFace;
 };
+
+// The converters' keypad: runs a fresh keypad page over `owner` and puts its entry text into
+// `calculator` (only the text; how the page closed does not matter).
+void OpenKeypadPage(HWND owner, CCalculator& calculator);

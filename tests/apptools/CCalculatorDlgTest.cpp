@@ -147,3 +147,20 @@ TEST_F(KeypadPage, ThePhoneEditionShowsTheOperatorCross)
     });
     EXPECT_EQ(shown, IsPocketPC() ? 20 : 8);
 }
+
+TEST_F(KeypadPage, AConverterTakesOverOnlyTheEntryText)
+{
+    CCalculator calculator("Error");
+    calculator.LoadText("20.00");
+    calculator.MemoryStore();
+    bool opened = false;
+    InNextPage([&] { Type(L"6*7="); SoftKey(0); }, &opened);
+    OpenKeypadPage(owner.Handle(), calculator);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(calculator.Entry(), "42");
+    EXPECT_EQ(calculator.Memory(), "20.00") << "the page's own memory stays with it";
+    calculator.DispatchChar(L'+');
+    calculator.DispatchChar(L'1');
+    calculator.DispatchChar(L'=');
+    EXPECT_EQ(calculator.Entry(), "43");
+}
