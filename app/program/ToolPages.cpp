@@ -2,6 +2,7 @@
 
 #include "CAboutDialog.h"
 #include "CCurrencyDlg.h"
+#include "CKeymapDlg.h"
 #include "CMessagePage.h"
 #include "CSettingsDialog.h"
 #include "CStopwatchDlg.h"
@@ -29,8 +30,7 @@ void OpenToolPage(int tool, HWND frame)
         break;
     }
     case eSettingsTool: {
-        // FIXME: the key assignment row opens the calculator's key page once it exists.
-        CSettingsDialog page(nullptr);
+        CSettingsDialog page(OpenKeymapPage);
         page.Run(frame);
         break;
     }

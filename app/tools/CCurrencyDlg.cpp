@@ -1,6 +1,7 @@
 #include "CCurrencyDlg.h"
 
 #include "CAppSettings.h"
+#include "CCalculatorDlg.h"
 #include "CalculatorKeys.h"
 #include "CPlaceChooser.h"
 #include "ConverterFiles.h"
@@ -309,7 +310,7 @@ void CCurrencyDlg::UpdateRates()
 
 void CCurrencyDlg::OpenKeypad()
 {
-    // FIXME: the keypad page opens here once it exists; its entry then replaces ours.
+    OpenKeypadPage(Handle(), m_calculator);
     Recompute();
     SetFocus(Handle());
 }

@@ -1,6 +1,7 @@
 #include "CUnitDlg.h"
 
 #include "CAppSettings.h"
+#include "CCalculatorDlg.h"
 #include "CalculatorKeys.h"
 #include "ConverterFiles.h"
 #include "ProgramGlobals.h"
@@ -203,7 +204,7 @@ void CUnitDlg::OnBack()
 
 void CUnitDlg::OpenKeypad()
 {
-    // FIXME: the keypad page opens here once it exists; its entry then replaces ours.
+    OpenKeypadPage(Handle(), m_calculator);
     Recompute();
     SetFocus(Handle());
 }

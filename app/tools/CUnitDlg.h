@@ -33,6 +33,7 @@ public:
     int SelectedUnit() const { return m_unit; }
     const std::wstring& AmountOf(int unit) const { return m_amounts[std::size_t(unit)]; }
     const CCalculator& Calculator() const { return m_calculator; }
+    CTouchList& List() { return m_list; }
 
 private:
     void OnInit() override;

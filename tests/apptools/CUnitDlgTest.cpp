@@ -6,6 +6,7 @@
 #include "ConverterPageFixture.h"
 
 #include "CMemBuffer.h"
+#include "Scale.h"
 
 #include <gtest/gtest.h>
 
@@ -127,4 +128,32 @@ TEST_F(UnitPage, IndexesOutsideTheirRangesFallBackToTheDefaults)
         EXPECT_EQ(unit, row.unit);
         EXPECT_EQ(shown, L"3");
     }
+}
+
+TEST_F(UnitPage, ATapOnTheSelectedUnitOpensTheKeypadAndItsEntryIsConverted)
+{
+    ASSERT_TRUE(WriteMetricUser(MetricUserPath(), MetricUser { 5, 0, "1" })); // °C
+    CUnitDlg page;
+    bool opened = false;
+    std::string entry;
+    Texts temperatures;
+    RunPage(page, [&] {
+        RECT list {};
+        GetWindowRect(page.List().Handle(), &list);
+        const int x = list.left + 20, y = list.top + ScaleY(35) / 2; // the first row, selected
+        Device::StylusDown(x, y);
+        Device::RunUntilIdle();
+        Device::StylusUp(x, y);
+        InNextPage([&] {
+            Type(L"100");
+            SoftKey(0); // Done
+        }, &opened);
+        Device::RunUntilIdle();
+        entry = page.Calculator().Entry();
+        temperatures = Amounts(page);
+        SoftKey(0);
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(entry, "100");
+    EXPECT_EQ(temperatures, (Texts { L"100", L"212", L"373.15" }));
 }
