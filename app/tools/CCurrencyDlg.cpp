@@ -1,8 +1,6 @@
 #include "CCurrencyDlg.h"
 
 #include "CAppSettings.h"
-#include "CCalculatorDlg.h"
-#include "CalculatorKeys.h"
 #include "CPlaceChooser.h"
 #include "ConverterFiles.h"
 #include "CurrencyUpdate.h"
@@ -53,9 +51,8 @@ std::array<int, 26> CurrencyLetterTargets(const std::vector<CurrencyRecord>& rec
     return targets;
 }
 
-CCurrencyDlg::CCurrencyDlg() : CPage(IDR_CURRENCY)
+CCurrencyDlg::CCurrencyDlg() : CConverterPage(IDR_CURRENCY)
 {
-    m_calculator.SetEntry("1.00");
     // Touch rows are a little taller on the 96-dpi screens.
     m_rowHeight = IsPocketPC() && ScaleY(96) == 96 ? 42 : 40;
 }
@@ -153,45 +150,31 @@ void CCurrencyDlg::ShowList()
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void CCurrencyDlg::OnInit()
+void CCurrencyDlg::OnOpen()
 {
-    m_list.Create(Handle(), Body());
-    m_list.SetDrawer(this);
     m_list.SetRowHeight(ScaleY(m_rowHeight));
     LoadUser();
     ShowList(); // also when the rates are missing
-    Layout();
-    m_keypad.Begin();
 }
 
-LRESULT CCurrencyDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+void CCurrencyDlg::OnClose()
 {
-    switch (message) {
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case UM_SELECTIONCHANGED:
-        // A tap on the row already selected opens the keypad page; on another, that row's
-        // amount is typed on.
-        if (int(wParam) == m_current) {
-            OpenKeypad();
-        } else {
-            m_current = Selected();
-            LoadSelectedAmount();
-            InvalidateRect(m_list.Handle(), nullptr, FALSE);
-        }
-        return 0;
-    case WM_SIZE: Layout(); return 0;
-    case WM_SETTINGCHANGE:
-        if (wParam == SPI_SETSIPINFO)
-            Layout();
-        return 0;
-    case WM_DESTROY:
-        SaveUser();
-        m_rows.clear();
-        m_keypad.End();
-        m_db.Free();
-        break;
+    SaveUser();
+    m_rows.clear();
+    m_db.Free();
+}
+
+void CCurrencyDlg::OnRowTapped(int row)
+{
+    // A tap on the row already selected opens the keypad page; on another, that row's
+    // amount is typed on.
+    if (row == m_current) {
+        OpenKeypad();
+        return;
     }
-    return CPage::WindowProc(message, wParam, lParam);
+    m_current = Selected();
+    LoadSelectedAmount();
+    InvalidateRect(m_list.Handle(), nullptr, FALSE);
 }
 
 void CCurrencyDlg::SelectRow(int row)
@@ -200,22 +183,11 @@ void CCurrencyDlg::SelectRow(int row)
     m_current = Selected();
 }
 
-void CCurrencyDlg::Close(WORD command)
-{
-    SipShowIM(SIPF_OFF);
-    End(command);
-}
-
-void CCurrencyDlg::Layout()
-{
-    FitAboveInputPanel(Handle(), m_list, Body());
-}
-
 void CCurrencyDlg::OnCommand(WORD command)
 {
     switch (command) {
     case IDOK:
-    case ID_DONE: Close(ID_DONE); break;
+    case ID_DONE: EndWithDone(); break;
     case ID_MENU: ShowMenu(); break;
     case ID_ADD_CURRENCY: AddCurrency(); break;
     case ID_DELETE: RemoveCurrency(); break;
@@ -247,14 +219,13 @@ void CCurrencyDlg::OnKeyDown(WPARAM key)
 
 void CCurrencyDlg::OnChar(wchar_t c)
 {
-    m_calculator.DispatchChar(TranslateKeyChar(c));
-    Recompute();
+    TypeCharacter(c);
 }
 
 void CCurrencyDlg::OnBack()
 {
     if (m_rows.empty()) {
-        Close(ID_DONE);
+        EndWithDone();
         return;
     }
     m_calculator.Backspace();
@@ -305,13 +276,6 @@ void CCurrencyDlg::UpdateRates()
     SaveUser();
     if (RunCurrencyUpdate(Handle()))
         LoadUser();
-    SetFocus(Handle());
-}
-
-void CCurrencyDlg::OpenKeypad()
-{
-    OpenKeypadPage(Handle(), m_calculator);
-    Recompute();
     SetFocus(Handle());
 }
 
@@ -367,16 +331,7 @@ int CCurrencyDlg::DrawRow(HDC dc, const RECT& rect, int index, bool selected, bo
     DrawTextW(dc, row.dateText.c_str(), -1, &date, line | DT_LEFT);
 
     RECT amount { std::max(x + TextWidth(dc, row.dateText) + ScaleX(5), x1 - ScaleX(100)), mid, x1 - ScaleX(2), rect.top + h };
-    std::wstring shown = row.amount;
-    if (selected) {
-        RECT box { amount.left, amount.top + 2, amount.right, amount.bottom - 2 };
-        HBRUSH fill = CreateSolidBrush(settings.Colour(eSelectionFill));
-        FillRect(dc, &box, fill);
-        DeleteObject(fill);
-        SetTextColor(dc, settings.Colour(eSelectionText));
-        shown = Device::FromUtf8(m_calculator.Entry());
-    }
-    DrawTextW(dc, shown.c_str(), -1, &amount, line | DT_RIGHT);
+    DrawAmount(dc, amount, selected, row.amount);
     SelectObject(dc, old);
     settings.DrawSeparator(dc, rect.top + h - 2, rect.right - rect.left);
     return h;

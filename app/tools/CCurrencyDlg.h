@@ -7,11 +7,8 @@
 // open), the hardware keys, or the keypad page (a tap on the selected row).
 // Menu: Add (the currency picker), Remove, Update (the rates). For the window thread.
 
-#include "CCalculator.h"
+#include "CConverterPage.h"
 #include "CCurrencyDB.h"
-#include "CKeypadInput.h"
-#include "CPage.h"
-#include "CTouchList.h"
 
 #include "CBitmapBuffer.h"
 
@@ -20,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class CCurrencyDlg final : public CPage, private IRowDrawer {
+class CCurrencyDlg final : public CConverterPage {
 public:
     static constexpr int kMaxRows = 50;
 
@@ -32,15 +29,13 @@ public:
     bool LoadUser();
     // Writes the user file; with no rows nothing is written and the old file stays.
     bool SaveUser() const;
-    // Converts the entry into every row.
-    void Recompute();
+    void Recompute() override;
 
     // For tests and the command line: the rows' codes and amounts, the selection.
     int RowCount() const { return int(m_rows.size()); }
     std::string CodeOf(int row) const;
     const std::wstring& AmountOf(int row) const { return m_rows[std::size_t(row)]->amount; }
     int Selected() const;
-    const CCalculator& Calculator() const { return m_calculator; }
 
 private:
     struct Row {
@@ -50,15 +45,15 @@ private:
         std::wstring dateText;
     };
 
-    void OnInit() override;
+    void OnOpen() override;
+    void OnClose() override;
+    void OnRowTapped(int row) override;
     void PaintBody(HDC dc, const RECT& body) override;
     void OnCommand(WORD command) override;
     void OnKeyDown(WPARAM key) override;
     void OnChar(wchar_t c) override;
     void OnBack() override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int DrawRow(HDC dc, const RECT& rect, int index, bool selected, bool measureOnly) override;
-    void SelectionChanged(int) override {}
 
     std::unique_ptr<Row> MakeRow(int record) const;
     // The selected row's amount into the calculator.
@@ -68,17 +63,11 @@ private:
     void AddCurrency();
     void RemoveCurrency();
     void UpdateRates();
-    void OpenKeypad();
-    void Layout();
-    void Close(WORD command);
     // Selects `row` as the page's own choice (not a tap).
     void SelectRow(int row);
 
-    CCalculator m_calculator;
     CCurrencyDB m_db;
     std::vector<std::unique_ptr<Row>> m_rows;
-    CTouchList m_list;
-    CKeypadInput m_keypad;
     int m_rowHeight;
     int m_current { -1 }; // the row selected before a tap
 };

@@ -1,8 +1,6 @@
 #include "CUnitDlg.h"
 
 #include "CAppSettings.h"
-#include "CCalculatorDlg.h"
-#include "CalculatorKeys.h"
 #include "ConverterFiles.h"
 #include "ProgramGlobals.h"
 #include "ProgramMessages.h"
@@ -27,21 +25,9 @@ constexpr int kCategoryRowHeight = 30;
 
 }
 
-CUnitDlg::CUnitDlg() : CPage(IDR_UNITS)
-{
-    m_calculator.SetEntry("1.00");
-}
+CUnitDlg::CUnitDlg() : CConverterPage(IDR_UNITS) {}
 
 CUnitDlg::~CUnitDlg() = default;
-
-void CUnitDlg::OnInit()
-{
-    m_list.Create(Handle(), Body());
-    m_list.SetDrawer(this);
-    LoadUser();
-    Layout();
-    m_keypad.Begin();
-}
 
 void CUnitDlg::LoadUser()
 {
@@ -105,35 +91,15 @@ void CUnitDlg::UnitChosen()
     InvalidateRect(m_list.Handle(), nullptr, FALSE);
 }
 
-LRESULT CUnitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+void CUnitDlg::OnRowTapped(int row)
 {
-    switch (message) {
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case UM_SELECTIONCHANGED:
-        if (m_categoryMode) {
-            ShowCategory(int(wParam), 0);
-        } else if (int(wParam) == m_unit) {
-            OpenKeypad(); // a tap on the unit already selected
-        } else {
-            UnitChosen();
-        }
-        return 0;
-    case WM_SIZE: Layout(); return 0;
-    case WM_SETTINGCHANGE:
-        if (wParam == SPI_SETSIPINFO)
-            Layout();
-        return 0;
-    case WM_DESTROY:
-        SaveUser();
-        m_keypad.End();
-        break;
+    if (m_categoryMode) {
+        ShowCategory(row, 0);
+    } else if (row == m_unit) {
+        OpenKeypad(); // a tap on the unit already selected
+    } else {
+        UnitChosen();
     }
-    return CPage::WindowProc(message, wParam, lParam);
-}
-
-void CUnitDlg::Layout()
-{
-    FitAboveInputPanel(Handle(), m_list, Body());
 }
 
 void CUnitDlg::OnCommand(WORD command)
@@ -144,8 +110,7 @@ void CUnitDlg::OnCommand(WORD command)
         if (m_categoryMode) {
             SetMode(false);
         } else {
-            SipShowIM(SIPF_OFF);
-            End(ID_DONE);
+            EndWithDone();
         }
         break;
     case ID_CANCEL: SetMode(false); break;
@@ -187,9 +152,7 @@ void CUnitDlg::OnChar(wchar_t c)
         return;
     }
     m_dropReturnChar = false;
-    m_calculator.DispatchChar(TranslateKeyChar(c));
-    Recompute();
-    InvalidateRect(m_list.Handle(), nullptr, FALSE);
+    TypeCharacter(c);
 }
 
 void CUnitDlg::OnBack()
@@ -200,13 +163,6 @@ void CUnitDlg::OnBack()
     }
     m_calculator.Backspace();
     Recompute();
-}
-
-void CUnitDlg::OpenKeypad()
-{
-    OpenKeypadPage(Handle(), m_calculator);
-    Recompute();
-    SetFocus(Handle());
 }
 
 int CUnitDlg::DrawCategoryRow(HDC dc, const RECT& rect, int index, bool selected)
@@ -251,16 +207,7 @@ int CUnitDlg::DrawRow(HDC dc, const RECT& rect, int index, bool selected, bool m
     DrawTextW(dc, abbreviation.c_str(), -1, &lower, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
 
     RECT amount { std::max(x0 + ScaleX(5), x1 - ScaleX(130)), mid, x1 - ScaleX(2), rect.top + h };
-    std::wstring shown = m_amounts[std::size_t(index)];
-    if (selected) {
-        RECT box { amount.left, amount.top + 2, amount.right, amount.bottom - 2 };
-        HBRUSH fill = CreateSolidBrush(settings.Colour(eSelectionFill));
-        FillRect(dc, &box, fill);
-        DeleteObject(fill);
-        SetTextColor(dc, settings.Colour(eSelectionText));
-        shown = Device::FromUtf8(m_calculator.Entry());
-    }
-    DrawTextW(dc, shown.c_str(), -1, &amount, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawAmount(dc, amount, selected, m_amounts[std::size_t(index)]);
     SelectObject(dc, old);
     settings.DrawSeparator(dc, rect.top + h - 2, rect.right - rect.left);
     return h;

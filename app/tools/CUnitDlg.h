@@ -6,23 +6,20 @@
 // keypad input method (current while the page is open), the hardware keys, or the keypad
 // page (a tap on the selected row). For the window thread.
 
-#include "CCalculator.h"
-#include "CKeypadInput.h"
-#include "CPage.h"
-#include "CTouchList.h"
+#include "CConverterPage.h"
 #include "CUnitCategory.h"
 
 #include <string>
 #include <vector>
 
-class CUnitDlg final : public CPage, private IRowDrawer {
+class CUnitDlg final : public CConverterPage {
 public:
     CUnitDlg();
     ~CUnitDlg() override;
 
     // Units mode for category `index` with unit `unit` selected; every amount converted.
     void ShowCategory(int index, int unit);
-    void Recompute();
+    void Recompute() override;
     // Reads data/metricUser.dat (defaults where it is missing or damaged) and shows it.
     void LoadUser();
     bool SaveUser() const;
@@ -32,34 +29,27 @@ public:
     const CUnitCategory& Category() const { return m_category; }
     int SelectedUnit() const { return m_unit; }
     const std::wstring& AmountOf(int unit) const { return m_amounts[std::size_t(unit)]; }
-    const CCalculator& Calculator() const { return m_calculator; }
-    CTouchList& List() { return m_list; }
 
 private:
-    void OnInit() override;
+    void OnOpen() override { LoadUser(); }
+    void OnClose() override { SaveUser(); }
+    void OnRowTapped(int row) override;
     void OnCommand(WORD command) override;
     void OnKeyDown(WPARAM key) override;
     void OnChar(wchar_t c) override;
     void OnBack() override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int DrawRow(HDC dc, const RECT& rect, int index, bool selected, bool measureOnly) override;
-    void SelectionChanged(int) override {}
 
     // Switches mode without changing the category: the categories from the first, or the
     // units with the unit that was selected.
     void SetMode(bool categories);
     void UnitChosen();
-    void OpenKeypad();
-    void Layout();
     int DrawCategoryRow(HDC dc, const RECT& rect, int index, bool selected);
 
-    CCalculator m_calculator;
     CUnitCategory m_category;
     bool m_categoryMode { false };
     int m_unit { 0 };
     std::vector<std::wstring> m_amounts;
-    CTouchList m_list;
-    CKeypadInput m_keypad;
     // The Return that chose a category also arrives as a character: it must not clear
     // the entry.
     bool m_dropReturnChar { false };

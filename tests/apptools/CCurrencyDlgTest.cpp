@@ -26,15 +26,7 @@ struct CurrencyPage : ConverterPage {
             rows.emplace_back(page.CodeOf(i), page.AmountOf(i));
         return rows;
     }
-    CurrencyUser Saved()
-    {
-        const std::string bytes = folder.ReadFile("data/currencyUser.dat");
-        CMemBuffer buffer;
-        buffer.attach(bytes.data(), bytes.size());
-        CurrencyUser user;
-        ReadCurrencyUser(buffer, user);
-        return user;
-    }
+    CurrencyUser Saved() { return ConverterPage::Saved("currencyUser.dat", ReadCurrencyUser); }
 };
 
 }

@@ -20,15 +20,7 @@ struct UnitPage : ConverterPage {
             amounts.push_back(page.AmountOf(i));
         return amounts;
     }
-    MetricUser Saved()
-    {
-        const std::string bytes = folder.ReadFile("data/metricUser.dat");
-        CMemBuffer buffer;
-        buffer.attach(bytes.data(), bytes.size());
-        MetricUser user;
-        ReadMetricUser(buffer, user);
-        return user;
-    }
+    MetricUser Saved() { return ConverterPage::Saved("metricUser.dat", ReadMetricUser); }
 };
 
 using Texts = std::vector<std::wstring>;

@@ -5,6 +5,8 @@
 
 #include "CurrencyFixture.h"
 
+#include "CMemBuffer.h"
+
 #include "support/PageHarness.h"
 
 #include "ProgramGlobals.h"
@@ -60,6 +62,17 @@ struct ConverterPage : PageHarness {
     {
         return Device::RegistryString(HKEY_CLASSES_ROOT, L"CLSID\\{ED216E07-1CDB-493E-B014-697E03B86357}\\IsSIPInputMethod",
                                       nullptr, L"");
+    }
+    // A user file as its reader reads it back: Saved<MetricUser>("metricUser.dat", ReadMetricUser).
+    template <class User>
+    User Saved(const std::string& name, bool (*read)(CMemBuffer&, User&))
+    {
+        const std::string bytes = folder.ReadFile("data/" + name);
+        CMemBuffer buffer;
+        buffer.attach(bytes.data(), bytes.size());
+        User user;
+        read(buffer, user);
+        return user;
     }
     static void Command(HWND page, WORD command)
     {
