@@ -41,6 +41,8 @@ void CUnitDlg::LoadUser()
 
 bool CUnitDlg::SaveUser() const
 {
+    if (m_unit < 0 || std::size_t(m_unit) >= m_amounts.size())
+        return false;
     MetricUser user;
     user.category = m_category.Index();
     user.unit = m_unit;
