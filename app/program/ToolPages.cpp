@@ -5,6 +5,7 @@
 #include "CSettingsDialog.h"
 #include "CStopwatchDlg.h"
 #include "CToolsView.h"
+#include "CUpdateDlg.h"
 #include "ProgramGlobals.h"
 #include "ResourceIds.h"
 
@@ -22,14 +23,18 @@ void OpenToolPage(int tool, HWND frame)
         page.Run(frame);
         break;
     }
+    case eUpdateTool: {
+        CUpdateDlg page;
+        page.Run(frame);
+        break;
+    }
     case eAboutTool: {
         CAboutDialog page;
         page.Run(frame);
         break;
     }
     default: {
-        // FIXME: the converters, the planner and the data update open their pages once
-        // they exist.
+        // FIXME: the converters and the planner open their pages once they exist.
         CMessagePage page(FormatText(LoadText(IDS_TOOL_NOT_AVAILABLE), { LoadText(CToolsView::TitleOf(tool)) }), false);
         page.Run(frame);
         break;

@@ -89,6 +89,7 @@ constexpr UINT IDS_YES = 120;
 constexpr UINT IDS_CELSIUS = 123;
 constexpr UINT IDS_FAHRENHEIT = 124;
 constexpr UINT IDS_FIRST_UNIT = 127;        // the unit names and symbols run to 218
+constexpr UINT IDS_MILES = 150;
 constexpr UINT IDS_CATEGORY_ANGLE = 219;    // the nine categories run to 227
 constexpr UINT IDS_CATEGORY_WEIGHT = 227;
 constexpr UINT IDS_ZONE_WITH_DST = 232;

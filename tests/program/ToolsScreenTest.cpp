@@ -58,7 +58,7 @@ TEST_F(ToolsProgram, EveryEntryOpensItsPageAndTheClosingKeyStaysThere)
         { eUnitTool, L"Конвертация величин", VK_RETURN },
         { ePlannerTool, L"Планировщик встреч", VK_ESCAPE },
         { eStopwatchTool, L"00:00:00:00", VK_ESCAPE },
-        { eUpdateTool, L"Обновление данных", VK_F2 },
+        { eUpdateTool, L"Обновление данных", VK_F1 }, // Cancel; Run would go online
         { eSettingsTool, L"Тема белого цвета", VK_F2 },
         { eAboutTool, L"Horavista, версия", VK_RETURN },
     };

@@ -1,0 +1,96 @@
+// The real program, headless, updated through its pages from a web server on loopback that
+// serves the update set the build wrote: tools screen, Data update, Run, the progress page,
+// the result, and the places found again in the new data.
+
+#include "ProgramFixture.h"
+
+#include "CToolsView.h"
+#include "ProgramGlobals.h"
+
+#include "support/LoopbackServer.h"
+
+#include "platform/Threads.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Handles messages, the job's sent ones too, until `done` holds or 20 s have passed.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    HANDLE tick = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    MSG msg {};
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        WaitForSingleObject(tick, 5);
+    }
+    CloseHandle(tick);
+    return done();
+}
+
+struct OnlineProgram : ProgramFixture {};
+
+TEST_F(OnlineProgram, TheDataUpdatePageInstallsTheServedSetAndFindsThePlacesAgain)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(HV_UPDATE_ROOT "/horavista"))
+        files["/horavista/" + entry.path().filename().string()] = Bytes(entry.path());
+    LoopbackServer server;
+    server.ServeFiles(files);
+    server.Start();
+    Device::RegistrySetString(HKEY_LOCAL_MACHINE, kSettings, L"UpdateServer", server.Base());
+    Device::RegistrySetString(HKEY_LOCAL_MACHINE, kSettings, L"UpdateServer2", server.Base());
+    Device::RegistrySetDword(HKEY_LOCAL_MACHINE, L"System\\State\\Connectivity", L"Force", 1);
+
+    StartWith(2, eToolsScreen); // Brisbane and Hamburg in the fixture world
+    auto& tools = *static_cast<CToolsView*>(Frame().Screen(eToolsScreen));
+    while (tools.List().Selected() != eUpdateTool)
+        FrameKey(VK_DOWN);
+
+    const fs::path version = folder.Path() + "data/version50.dat";
+    bool opened = false;
+    InNextPage([&] {
+        const auto first = Drawn([] { InvalidateRect(Device::ModalPage(), nullptr, FALSE); });
+        EXPECT_TRUE(Has(first, LoadText(IDS_CHECK_FOR_UPDATE)));
+        // Run: the progress page ends by itself when the job completes; if it does not,
+        // the test cancels it rather than wait for ever.
+        InNextPage([&] {
+            if (!PumpUntil([&] { return fs::exists(version); }))
+                SoftKey(1);
+        });
+        SoftKey(1);
+        const auto texts = Drawn([] { InvalidateRect(Device::ModalPage(), nullptr, FALSE); });
+        EXPECT_TRUE(Has(texts, LoadText(IDS_DONE)));
+        EXPECT_TRUE(Has(texts, LoadText(IDS_DATA_UPDATE)));
+        SaveReview("update-result.png");
+        SoftKey(1); // Done
+    }, &opened);
+    FrameKey(VK_RETURN);
+    EXPECT_TRUE(opened);
+
+    for (const char* name : { "TimezoneDB50_C.dat", "TimezoneDB50_Z.dat", "daylightRules50.dat" })
+        EXPECT_TRUE(Bytes(folder.Path() + "data/" + name) == Bytes(fs::path(HV_DATA_DIR) / name)) << name;
+    EXPECT_TRUE(fs::exists(version));
+    // Both places found by name in the real world, which has far more cities.
+    CPlaceList& places = CAppSettings::Instance().Places();
+    CPlaceListLock lock(places);
+    ASSERT_EQ(places.Count(), 2);
+    EXPECT_EQ(static_cast<const CCityPlace&>(*places.GetPlace(0)).cityName, "Brisbane");
+    EXPECT_EQ(static_cast<const CCityPlace&>(*places.GetPlace(1)).cityName, "Hamburg");
+    EXPECT_GT(static_cast<const CCityPlace&>(*places.GetPlace(1)).cityRef, 1);
+}
+
+}
