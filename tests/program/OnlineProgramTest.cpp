@@ -94,3 +94,35 @@ TEST_F(OnlineProgram, TheDataUpdatePageInstallsTheServedSetAndFindsThePlacesAgai
 }
 
 }
+
+namespace {
+
+TEST_F(OnlineProgram, ReturnOnTheClockScreensAndTheWeatherKeyOpenTheWeatherPage)
+{
+    StartWith(2); // Brisbane selected
+    struct Row {
+        int screen;
+        WPARAM key; // VK_F1 is the left soft key, Weather
+    };
+    const Row rows[] = { { eClockListScreen, VK_RETURN }, { eMapScreen, VK_RETURN }, { eZoneScreen, VK_RETURN },
+                         { eClockListScreen, VK_F1 } };
+    for (const Row& row : rows) {
+        while (Frame().CurrentScreen() != row.screen)
+            FrameKey(VK_RIGHT);
+        bool opened = false;
+        std::vector<Device::DrawnText> texts;
+        InNextPage([&] {
+            texts = Drawn([] { InvalidateRect(Device::ModalPage(), nullptr, FALSE); });
+            SoftKey(0); // Done
+        }, &opened);
+        if (row.key == VK_F1)
+            SoftKey(0);
+        else
+            FrameKey(row.key);
+        EXPECT_TRUE(opened) << row.screen;
+        EXPECT_TRUE(Has(texts, L"Brisbane")) << row.screen;
+        EXPECT_EQ(Device::ModalPage(), nullptr);
+    }
+}
+
+}
