@@ -56,6 +56,7 @@ TEST_F(ProgressPage, EachNotificationChangesTheLinesAndTheLastOneWins)
         EXPECT_EQ(page.Line(2), label);
         Notify(page, WM_DL_PROGRESS, 100);
         EXPECT_EQ(page.Position(), page.BarWidth() / 2);
+        SaveReview("progress-transfer.png");
         Notify(page, WM_DL_FILEDONE);
         EXPECT_EQ(page.Line(0), LoadText(IDS_DONE));
         EXPECT_EQ(page.Position(), page.BarWidth());
