@@ -8,10 +8,9 @@
 #include "ProgramGlobals.h"
 
 #include "support/LoopbackServer.h"
+#include "support/Pump.h"
 
-#include "platform/Threads.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,21 +23,6 @@ std::string Bytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Handles messages, the job's sent ones too, until `done` holds or 20 s have passed.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    HANDLE tick = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    MSG msg {};
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        WaitForSingleObject(tick, 5);
-    }
-    CloseHandle(tick);
-    return done();
 }
 
 struct OnlineProgram : ProgramFixture {};
@@ -68,7 +52,7 @@ TEST_F(OnlineProgram, TheDataUpdatePageInstallsTheServedSetAndFindsThePlacesAgai
         // Run: the progress page ends by itself when the job completes; if it does not,
         // the test cancels it rather than wait for ever.
         InNextPage([&] {
-            if (!PumpUntil([&] { return fs::exists(version); }))
+            if (!PumpUntil([&] { return fs::exists(version); }, 20'000))
                 SoftKey(1);
         });
         SoftKey(1);
