@@ -67,7 +67,7 @@ private:
     CWeatherReport m_report;
     float m_latitude { 0 };
     float m_longitude { 0 };
-    eWeatherProvider m_provider;
+    eWeatherProvider m_provider { eOpenMeteo };
     std::wstring m_server;
     CDownloadFile m_transfer;
     CJobThread m_job; // last: joined before the members it uses go

@@ -2,9 +2,9 @@
 // Where the library's jobs go: the update server, its second server and the two weather
 // sources. Each is a built-in address that the string value of the same name under
 // HKEY_LOCAL_MACHINE\Software\Quillfern\Horavista overrides ("UpdateServer",
-// "UpdateServer2", "WeatherServer", "OpenMeteoServer"): a base URL such as "http://127.0.0.1:8080" (plain
-// HTTP only where a value names it, e.g. for a local server), or a host name, which means
-// HTTPS to it.
+// "UpdateServer2", "WeatherServer", "OpenMeteoServer"): a base URL such as
+// "http://127.0.0.1:8080" (plain HTTP only where a value names it, e.g. for a local server),
+// or a host name, which means HTTPS to it.
 
 #include <string>
 

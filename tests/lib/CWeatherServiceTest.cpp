@@ -239,6 +239,29 @@ struct WeatherServiceTest : ::testing::Test {
         server.Start();
     }
 
+    // A server of its own that answers `path` (a pattern) with `status` and `body`.
+    static void Serve(LoopbackServer& one, const char* path, int status, const std::string& body)
+    {
+        Force(1);
+        one.Http().Get(path, [status, body](const httplib::Request&, httplib::Response& r) {
+            r.status = status;
+            r.set_content(body, "text/plain");
+        });
+        one.Start();
+    }
+
+    // One fetch from `provider` at `base`, run to its end: the story it told.
+    static std::string FetchFrom(CWeatherService& service, eWeatherProvider provider, const std::wstring& base)
+    {
+        NotifyRecorder notes;
+        service.SetProvider(provider);
+        service.SetServer(base);
+        if (!service.Start(notes.Window(), 59.33f, 18.07f))
+            return "not started";
+        notes.PumpWhile([&] { return service.IsRunning(); });
+        return notes.Story();
+    }
+
     void Fetch(CWeatherService& service, float latitude, float longitude)
     {
         service.SetProvider(eWeatherXml);
@@ -290,19 +313,9 @@ TEST_F(WeatherServiceTest, EachAnswerEndsWithItsMessage)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.body.size());
         LoopbackServer one;
-        Force(1);
-        one.Http().Get(".*", [&](const httplib::Request&, httplib::Response& r) {
-            r.status = row.status;
-            r.set_content(row.body, "text/xml");
-        });
-        one.Start();
-        NotifyRecorder notes;
+        Serve(one, ".*", row.status, row.body);
         CWeatherService service;
-        service.SetProvider(eWeatherXml);
-        service.SetServer(one.Base());
-        ASSERT_TRUE(service.Start(notes.Window(), 1.0f, 2.0f));
-        notes.PumpWhile([&] { return service.IsRunning(); });
-        EXPECT_EQ(notes.Story(), row.story) << row.status;
+        EXPECT_EQ(FetchFrom(service, eWeatherXml, one.Base()), row.story) << row.status;
         EXPECT_EQ(service.GetWeatherReport().time, row.time);
     }
 
@@ -362,20 +375,11 @@ TEST_F(WeatherServiceTest, EachOpenSourceAnswerEndsWithItsMessage)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         LoopbackServer one;
-        Force(1);
-        one.Http().Get("/v1/forecast", [&](const httplib::Request&, httplib::Response& r) {
-            r.status = row.status;
-            r.set_content(row.body, "application/json");
-        });
-        one.Start();
-        NotifyRecorder notes;
+        Serve(one, "/v1/forecast", row.status, row.body);
         CWeatherService service;
-        service.SetProvider(eOpenMeteo);
-        service.SetServer(one.Base());
-        ASSERT_TRUE(service.Start(notes.Window(), 59.33f, 18.07f));
-        notes.PumpWhile([&] { return service.IsRunning(); });
-        EXPECT_EQ(notes.Story(), row.story);
-        const bool complete = notes.Story().ends_with("COMPLETE");
+        const std::string story = FetchFrom(service, eOpenMeteo, one.Base());
+        EXPECT_EQ(story, row.story);
+        const bool complete = story.ends_with("COMPLETE");
         EXPECT_EQ(service.GetWeatherReport().time, complete ? 1781262000 : 0);
         EXPECT_EQ(service.GetWeatherReport().days[0].valid, complete);
     }
@@ -383,13 +387,8 @@ TEST_F(WeatherServiceTest, EachOpenSourceAnswerEndsWithItsMessage)
     // A body cut short of its length.
     RawServer cut("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
                   + std::to_string(kClearDay.size()) + "\r\n\r\n" + kClearDay.substr(0, 200));
-    NotifyRecorder notes;
     CWeatherService service;
-    service.SetProvider(eOpenMeteo);
-    service.SetServer(cut.Base());
-    ASSERT_TRUE(service.Start(notes.Window(), 59.33f, 18.07f));
-    notes.PumpWhile([&] { return service.IsRunning(); });
-    EXPECT_EQ(notes.Story(), "CONNECTED SIZE NAME FAILED");
+    EXPECT_EQ(FetchFrom(service, eOpenMeteo, cut.Base()), "CONNECTED SIZE NAME FAILED");
     EXPECT_EQ(service.GetWeatherReport().time, 0);
 }
 
