@@ -23,9 +23,10 @@ struct WmoRow {
     BYTE condition;
 };
 
-// Every code the source sends, each group to the condition whose text and icon come
-// nearest. Partly cloudy goes to "partly sunny", whose text says so; showers of rain or snow
-// go to rain and snow, as the "flurries" conditions read as showers of rain.
+// Every code the source sends, each group to the condition whose shown text and icon come
+// nearest. Partly cloudy goes to "partlysunny", whose text says so ("partlycloudy" reads as
+// scattered storms); showers go to rain and snow, as the "flurries" conditions say showers
+// beside a snow icon.
 constexpr WmoRow kWmoCodes[] = {
     { 0, eClear },                                      // clear sky
     { 1, eMostlySunny },                                // mainly clear
