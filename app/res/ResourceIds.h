@@ -172,3 +172,4 @@ constexpr UINT IDS_MPH = 372;
 constexpr UINT IDS_KMH = 373;
 constexpr UINT IDS_OBSERVATION = 374;       // "%i %s": distance and unit
 constexpr UINT IDS_TOOL_NOT_AVAILABLE = 390; // "%s": the tool's title
+constexpr UINT IDS_WEATHER_CREDIT = 1100;     // under the weather screen's observation line

@@ -20,7 +20,7 @@ const Command kCommands[] = {
     { "screenshot", "screenshot --out F.png [--device PROFILE] [--lang LCID] [--view N] [--theme T] [--use24 0|1] [--utc 2026-07-01T12:00:00Z] [--keys \"SoftRight Down Return ...\"]   the program's screen", RunScreenshot },
     { "check-time", "check-time [--from ISO] [--months N] | [--year Y]... [--any-tzdata] [--zones FILE] [--report FILE]   local times against IANA", RunCheckTime },
     { "update", "update [--mode data|currency|all] [--server URL] [--server2 URL] [--program-dir DIR]   run the data update", RunUpdate },
-    { "weather", "weather --lat L --lon L [--server URL]   fetch and print a weather report", RunWeather },
+    { "weather", "weather --lat L --lon L [--provider open-meteo|xml] [--server URL]   fetch and print a weather report", RunWeather },
 };
 
 const Command* Find(const char* name)
