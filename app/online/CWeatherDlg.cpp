@@ -17,6 +17,8 @@
 #include "CPlace.h"
 #include "Sun.h"
 
+#include "Servers.h"
+
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -91,6 +93,7 @@ void CWeatherDlg::Fill()
             m_humidity = std::to_wstring(report.humidity) + L"%";
             m_wind = WindText(report.windSpeed, report.windDirection, values.useMPH);
             m_distance = DistanceText(ObservationDistance(city, report), values.useMPH);
+            m_credit = WeatherProvider() == eOpenMeteo ? LoadText(IDS_WEATHER_CREDIT) : std::wstring();
 
             m_highs.assign(CWeatherReport::kDays, L"");
             m_lows.assign(CWeatherReport::kDays, L"");
@@ -333,21 +336,34 @@ void CWeatherDlg::DrawForecast(HDC dc, const RECT& rect, const ForecastRow& row)
     SelectObject(dc, old);
 }
 
+int CWeatherDlg::WrappedHeight(HDC dc, HFONT font, const std::wstring& text, int width)
+{
+    if (text.empty())
+        return 0;
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT rect { 0, 0, width, 0 };
+    DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    return int(rect.bottom - rect.top);
+}
+
 int CWeatherDlg::DistanceHeight(HDC dc, int width) const
 {
-    HGDIOBJ old = SelectObject(dc, CAppFonts::Instance().Regular9());
-    RECT text { 0, 0, width - ScaleX(12), 0 };
-    DrawTextW(dc, m_distance.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
-    return int(text.bottom - text.top) + ScaleY(12);
+    const CAppFonts& fonts = CAppFonts::Instance();
+    const int textWidth = width - ScaleX(12);
+    const int credit = WrappedHeight(dc, fonts.Regular7(), m_credit, textWidth);
+    return WrappedHeight(dc, fonts.Regular9(), m_distance, textWidth) + (credit ? credit + ScaleY(4) : 0) + ScaleY(12);
 }
 
 void CWeatherDlg::DrawDistance(HDC dc, const RECT& rect) const
 {
+    const CAppFonts& fonts = CAppFonts::Instance();
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, CAppSettings::Instance().Colour(eTextColour));
-    HGDIOBJ old = SelectObject(dc, CAppFonts::Instance().Regular9());
+    HGDIOBJ old = SelectObject(dc, fonts.Regular9());
     RECT text { rect.left + ScaleX(6), rect.top + ScaleY(6), rect.right - ScaleX(6), rect.bottom };
-    DrawTextW(dc, m_distance.c_str(), -1, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    text.top += DrawTextW(dc, m_distance.c_str(), -1, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX) + ScaleY(4);
+    SelectObject(dc, fonts.Regular7());
+    DrawTextW(dc, m_credit.c_str(), -1, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
 }

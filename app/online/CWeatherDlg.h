@@ -25,6 +25,7 @@ public:
     CTouchList& List() { return m_list; }
     const std::wstring& WindLine() const { return m_wind; }
     const std::wstring& DistanceLine() const { return m_distance; }
+    const std::wstring& CreditLine() const { return m_credit; }
 
 private:
     struct ForecastRow {
@@ -53,6 +54,8 @@ private:
     void DrawForecast(HDC dc, const RECT& rect, const ForecastRow& row) const;
     void DrawDistance(HDC dc, const RECT& rect) const;
     int DistanceHeight(HDC dc, int width) const;
+    // The height of `text` wrapped to `width` in `font`.
+    static int WrappedHeight(HDC dc, HFONT font, const std::wstring& text, int width);
 
     CTouchList m_list;
     // The selected city's texts and report, copied under the list's lock.
@@ -66,6 +69,7 @@ private:
     std::wstring m_humidity;
     std::wstring m_wind;
     std::wstring m_distance;
+    std::wstring m_credit; // the open source's attribution, under the distance
     std::vector<std::wstring> m_highs;
     std::vector<std::wstring> m_lows;
     std::vector<std::wstring> m_conditions;

@@ -8,8 +8,10 @@
 #include "ResourceIds.h"
 #include "WeatherText.h"
 
+#include "lib/OpenMeteoAnswers.h"
 #include "online/OnlineFixture.h"
 
+#include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Module.h"
 
@@ -118,6 +120,7 @@ TEST_F(WeatherPage, RefreshFillsThePageFromTheServedAnswer)
     LoopbackServer server;
     server.ServeFiles({ { "/auto/quillfernXML/geo/wx/index.hml", kAnswer } });
     server.Start();
+    SetServer(L"WeatherProvider", L"xml");
     SetServer(L"WeatherServer", server.Base());
     CWeatherDlg page;
     RunPage(page, [&] {
@@ -129,6 +132,7 @@ TEST_F(WeatherPage, RefreshFillsThePageFromTheServedAnswer)
         EXPECT_EQ(page.DistanceLine(), DistanceText(ObservationDistance(Selected(), Selected().weather), true));
         const auto texts = Drawn([&] { InvalidateRect(page.List().Handle(), nullptr, FALSE); });
         EXPECT_TRUE(Has(texts, LoadText(ConditionString(eSunny))));
+        EXPECT_EQ(page.CreditLine(), L""); // the credit belongs to the open source
         SaveReview("weather-refreshed.png");
         SoftKey(0);
     });
@@ -136,6 +140,31 @@ TEST_F(WeatherPage, RefreshFillsThePageFromTheServedAnswer)
     CPlaceList reloaded;
     reloaded.KeepFileOnDestroy();
     EXPECT_EQ(static_cast<const CCityPlace&>(*reloaded.GetPlace(0)).weather.time, 1782909900);
+}
+
+TEST_F(WeatherPage, TheOpenSourceFillsAWeekAndIsCredited)
+{
+    LoopbackServer server;
+    server.ServeFiles({ { "/v1/forecast", kClearDay } });
+    server.Start();
+    SetServer(L"OpenMeteoServer", server.Base());
+    CWeatherDlg page;
+    RunPage(page, [&] {
+        Refresh(0);
+        EXPECT_EQ(page.List().Count(), 9);
+        EXPECT_EQ(page.CreditLine(), LoadText(IDS_WEATHER_CREDIT));
+        const auto texts = Drawn([&] {
+            page.List().Select(8);
+            Device::RunUntilIdle();
+            for (int frame = 0; frame < 60; ++frame) {
+                DeviceClock::Advance(16);
+                Device::RunUntilIdle();
+            }
+        });
+        EXPECT_TRUE(Has(texts, LoadText(IDS_WEATHER_CREDIT)));
+        SaveReview("weather-open-source.png");
+        SoftKey(0);
+    });
 }
 
 TEST_F(WeatherPage, AFailedRefreshKeepsTheStoredReport)
@@ -148,7 +177,7 @@ TEST_F(WeatherPage, AFailedRefreshKeepsTheStoredReport)
         response.status = 500;
     });
     server.Start();
-    SetServer(L"WeatherServer", server.Base());
+    SetServer(L"OpenMeteoServer", server.Base());
     CWeatherDlg page;
     RunPage(page, [&] {
         InNextPage([&] {
