@@ -143,6 +143,8 @@ TEST_F(KeypadPage, ThePhoneEditionShowsTheOperatorCross)
     RunPage(page, [&] {
         for (int key = 0; key < kCalculatorKeys; ++key)
             shown += IsRectEmpty(&page.KeyRect(key)) ? 0 : 1;
+        if (!IsPocketPC())
+            SaveReview("calculator-keypad-phone.png");
         SoftKey(0);
     });
     EXPECT_EQ(shown, IsPocketPC() ? 20 : 8);
