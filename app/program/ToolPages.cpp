@@ -1,6 +1,7 @@
 #include "ToolPages.h"
 
 #include "CAboutDialog.h"
+#include "CKeymapDlg.h"
 #include "CMessagePage.h"
 #include "CSettingsDialog.h"
 #include "CStopwatchDlg.h"
@@ -18,8 +19,7 @@ void OpenToolPage(int tool, HWND frame)
         break;
     }
     case eSettingsTool: {
-        // FIXME: the key assignment row opens the calculator's key page once it exists.
-        CSettingsDialog page(nullptr);
+        CSettingsDialog page(OpenKeymapPage);
         page.Run(frame);
         break;
     }

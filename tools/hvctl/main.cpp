@@ -21,6 +21,7 @@ const Command kCommands[] = {
     { "check-time", "check-time [--from ISO] [--months N] | [--year Y]... [--any-tzdata] [--zones FILE] [--report FILE]   local times against IANA", RunCheckTime },
     { "update", "update [--mode data|currency|all] [--server URL] [--server2 URL] [--program-dir DIR]   run the data update", RunUpdate },
     { "weather", "weather --lat L --lon L [--provider open-meteo|xml] [--server URL]   fetch and print a weather report", RunWeather },
+    { "calc", "calc \"KEYS\"   the converters' calculator over keypad labels (7 . + - × ÷ = √ ± ¹/× M+ MR MC C AC ←, or * / sqrt +/- 1/x), the entry after each key", RunCalc },
 };
 
 const Command* Find(const char* name)

@@ -83,6 +83,7 @@ WPARAM PhoneKey(SDL_Keycode key)
     case SDLK_F2: return VK_F2;
     case SDLK_ESCAPE: return VK_ESCAPE;
     case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_DELETE: return VK_DELETE;
     default: return 0;
     }
 }
