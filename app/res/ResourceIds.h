@@ -32,8 +32,6 @@ constexpr UINT IDR_KEYMAP = 325;        // Done, Clear
 
 // ---- Commands -----------------------------------------------------------------------------
 constexpr WORD ID_CANCEL_PROGRAM = 2; // IDCANCEL at the frame: end the program
-constexpr UINT IDS_CALC_ERROR = 1000;        // the calculator's display after a division by zero
-constexpr UINT IDS_WEATHER_CREDIT = 1100;     // under the weather screen's observation line
 constexpr WORD ID_DONE = 2002;
 constexpr WORD ID_CANCEL = 2003;
 constexpr WORD ID_CLEAR = 2004;
@@ -41,6 +39,8 @@ constexpr WORD ID_SEARCH = 2005;
 constexpr WORD ID_BACK = 2006;
 constexpr WORD ID_REFRESH = 2007;
 constexpr WORD ID_ADD_CITY = 4009;
+constexpr WORD ID_ADD_ZONE = 4010;
+constexpr WORD ID_ADD_USER_CITY = 4013;
 constexpr WORD ID_MENU = 40002;
 constexpr WORD ID_DELETE = 40005;
 constexpr WORD ID_INFORMATION = 40006;
@@ -172,5 +172,5 @@ constexpr UINT IDS_MPH = 372;
 constexpr UINT IDS_KMH = 373;
 constexpr UINT IDS_OBSERVATION = 374;       // "%i %s": distance and unit
 constexpr UINT IDS_TOOL_NOT_AVAILABLE = 390; // "%s": the tool's title
-constexpr WORD ID_ADD_ZONE = 4010;
-constexpr WORD ID_ADD_USER_CITY = 4013;
+constexpr UINT IDS_CALC_ERROR = 1000;        // the calculator's display after a division by zero
+constexpr UINT IDS_WEATHER_CREDIT = 1100;     // under the weather screen's observation line
