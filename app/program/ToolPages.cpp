@@ -2,6 +2,7 @@
 
 #include "CAboutDialog.h"
 #include "CMessagePage.h"
+#include "CPlannerDlg.h"
 #include "CSettingsDialog.h"
 #include "CStopwatchDlg.h"
 #include "CToolsView.h"
@@ -11,6 +12,11 @@
 void OpenToolPage(int tool, HWND frame)
 {
     switch (tool) {
+    case ePlannerTool: {
+        CPlannerDlg page;
+        page.Run(frame);
+        break;
+    }
     case eStopwatchTool: {
         CStopwatchDlg page;
         page.Run(frame);
@@ -28,7 +34,7 @@ void OpenToolPage(int tool, HWND frame)
         break;
     }
     default: {
-        // FIXME: the converters, the planner and the data update open their pages once
+        // FIXME: the converters and the data update open their pages once
         // they exist.
         CMessagePage page(FormatText(LoadText(IDS_TOOL_NOT_AVAILABLE), { LoadText(CToolsView::TitleOf(tool)) }), false);
         page.Run(frame);

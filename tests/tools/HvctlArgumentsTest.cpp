@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kCommands[] = { "db", "time", "render", "screenshot", "check-time", "update", "weather" };
+const char* const kCommands[] = { "db", "time", "render", "screenshot", "check-time", "update", "weather", "planner" };
 
 TEST(HvctlArguments, HelpPrintsTheUsageAndDoesNothing)
 {
