@@ -67,13 +67,16 @@ void CPlannerDlg::OnInit()
 void CPlannerDlg::Rebuild()
 {
     m_columns = BuildPlannerColumns(m_data.places, m_data.date);
+    // The locale's names are kept from one build to the next while the clock form stays.
     const bool use24 = CAppSettings::Instance().Values().use24;
+    if (!m_textCache || m_textCache->Use24() != use24)
+        m_textCache = std::make_unique<CPlannerTexts>(use24);
     m_texts.assign(m_columns.size(), {});
     m_labels.clear();
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
         m_labels.push_back(PlannerLabel(*m_data.places[c]));
         for (const PlannerCell& cell : m_columns[c])
-            m_texts[c].push_back(PlannerCellText(cell.local, use24));
+            m_texts[c].push_back(m_textCache->Text(cell.local));
     }
     m_grid.SetSize(int(m_columns.size()), kPlannerRows);
     m_grid.SetCellSize(ScaleX(80), ScaleY(20));

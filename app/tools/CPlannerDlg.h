@@ -10,6 +10,7 @@
 #include "PlannerFile.h"
 #include "PlannerGrid.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ private:
     std::vector<PlannerColumn> m_columns;
     std::vector<std::vector<std::wstring>> m_texts;
     std::vector<std::wstring> m_labels;
+    std::unique_ptr<CPlannerTexts> m_textCache;
     CTouchGrid m_grid;
 };
 

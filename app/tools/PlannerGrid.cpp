@@ -5,6 +5,8 @@
 
 #include "platform/Locale.h"
 
+#include <cwchar>
+
 namespace {
 
 std::int64_t Minutes(int minutes)
@@ -122,12 +124,28 @@ std::vector<PlannerColumn> BuildPlannerColumns(const std::vector<std::unique_ptr
 
 std::wstring PlannerCellText(const SYSTEMTIME& local, bool use24)
 {
-    WCHAR day[32] = {};
-    GetDateFormatW(LOCALE_USER_DEFAULT, 0, &local, L"ddd'", day, 32);
-    WCHAR time[32] = {};
-    const DWORD flags = TIME_NOSECONDS | (use24 ? TIME_FORCE24HOURFORMAT | TIME_NOTIMEMARKER : 0);
-    GetTimeFormatW(LOCALE_USER_DEFAULT, flags, &local, use24 ? L"HH':'mm" : nullptr, time, 32);
-    return std::wstring(day) + L" " + time;
+    return CPlannerTexts(use24).Text(local);
+}
+
+std::wstring CPlannerTexts::Text(const SYSTEMTIME& local)
+{
+    std::wstring& day = m_days[local.wDayOfWeek % 7];
+    if (day.empty()) {
+        WCHAR text[32] = {};
+        GetDateFormatW(LOCALE_USER_DEFAULT, 0, &local, L"ddd'", text, 32);
+        day = text;
+    }
+    const int minute = local.wHour * 60 + local.wMinute;
+    auto found = m_times.find(minute);
+    if (found == m_times.end()) {
+        WCHAR text[32] = {};
+        if (m_use24)
+            std::swprintf(text, 32, L"%02d:%02d", local.wHour, local.wMinute);
+        else
+            GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, text, 32);
+        found = m_times.emplace(minute, text).first;
+    }
+    return day + L" " + found->second;
 }
 
 std::wstring PlannerLabel(const CPlace& place)

@@ -15,9 +15,11 @@
 #include "platform/Clock.h"
 #include "platform/Windows.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 constexpr int kPlannerRows = 24;
@@ -50,5 +52,19 @@ std::vector<PlannerColumn> BuildPlannerColumns(const std::vector<std::unique_ptr
 // A cell's text: the locale's weekday abbreviation, a space, the time without seconds (24-hour
 // with `use24`, else the locale's form): "Sun 02:00".
 std::wstring PlannerCellText(const SYSTEMTIME& local, bool use24);
+
+// The same texts for a whole grid: the locale's names and forms are looked up once per
+// weekday and time of day (a grid of 20 places has a few dozen of them, not 480).
+class CPlannerTexts {
+public:
+    explicit CPlannerTexts(bool use24) : m_use24(use24) {}
+    bool Use24() const { return m_use24; }
+    std::wstring Text(const SYSTEMTIME& local);
+
+private:
+    bool m_use24;
+    std::array<std::wstring, 7> m_days;
+    std::unordered_map<int, std::wstring> m_times; // by minute of the day
+};
 // A column's header: a city's name, a zone's abbreviation.
 std::wstring PlannerLabel(const CPlace& place);

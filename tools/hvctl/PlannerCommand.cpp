@@ -101,13 +101,14 @@ int RunPlanner(const Arguments& args)
     }
 
     const std::vector<PlannerColumn> columns = BuildPlannerColumns(data.places, data.date);
+    CPlannerTexts texts(true);
     for (std::size_t c = 0; c < data.places.size(); ++c)
         std::printf("%s%s", c ? "\t" : "", Device::ToUtf8(PlannerLabel(*data.places[c])).c_str());
     std::printf("\n");
     for (int row = 0; row < kPlannerRows; ++row) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const PlannerCell& cell = columns[c][std::size_t(row)];
-            std::printf("%s%s %s", c ? "\t" : "", Device::ToUtf8(PlannerCellText(cell.local, true)).c_str(),
+            std::printf("%s%s %s", c ? "\t" : "", Device::ToUtf8(texts.Text(cell.local)).c_str(),
                         PlannerBandName(cell.band));
         }
         std::printf("\n");
