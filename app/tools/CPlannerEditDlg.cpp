@@ -6,7 +6,6 @@
 
 #include "CAppSettings.h"
 #include "CPlaceChooser.h"
-#include "CUserCityWizard.h"
 #include "FittedText.h"
 #include "PlaceText.h"
 #include "ProgramGlobals.h"
@@ -63,26 +62,37 @@ LRESULT CPlannerEditDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CListPage::WindowProc(message, wParam, lParam);
 }
 
+namespace {
+
+// The editor's menu: command and text.
+constexpr std::pair<WORD, UINT> kMenu[] = {
+    { ID_ADD_CITY, IDS_ADD_CITY }, { ID_ADD_ZONE, IDS_ADD_ZONE }, { ID_ADD_USER_CITY, IDS_ADD_USER_CITY },
+    { ID_ADD_FROM_MY_LIST, IDS_ADD_FROM_MY_LIST }, { ID_DELETE, IDS_DELETE }, { ID_SET_DATE, IDS_SET_DATE },
+};
+
+}
+
 std::vector<std::pair<WORD, bool>> CPlannerEditDlg::MenuCommands() const
 {
     const bool room = m_data.places.size() < kMaxPlannerPlaces;
     const bool any = !m_data.places.empty();
-    return { { ID_ADD_CITY, room }, { ID_ADD_ZONE, room }, { ID_ADD_USER_CITY, room },
-             { ID_ADD_FROM_MY_LIST, room }, { ID_DELETE, any }, { ID_SET_DATE, true } };
+    std::vector<std::pair<WORD, bool>> commands;
+    for (const auto& entry : kMenu) {
+        const WORD command = entry.first;
+        const bool adds = command != ID_DELETE && command != ID_SET_DATE;
+        commands.emplace_back(command, adds ? room : command == ID_DELETE ? any : true);
+    }
+    return commands;
 }
 
 void CPlannerEditDlg::OnCommand(WORD command)
 {
     switch (command) {
     case ID_MENU: {
-        static constexpr std::pair<WORD, UINT> kTexts[] = {
-            { ID_ADD_CITY, IDS_ADD_CITY }, { ID_ADD_ZONE, IDS_ADD_ZONE }, { ID_ADD_USER_CITY, IDS_ADD_USER_CITY },
-            { ID_ADD_FROM_MY_LIST, IDS_ADD_FROM_MY_LIST }, { ID_DELETE, IDS_DELETE }, { ID_SET_DATE, IDS_SET_DATE } };
         CPopupMenu menu;
-        for (const auto& [id, enabled] : MenuCommands()) {
-            const auto* text = std::find_if(std::begin(kTexts), std::end(kTexts), [&](const auto& t) { return t.first == id; });
-            menu.Add(id, text->second, enabled);
-        }
+        const auto commands = MenuCommands();
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            menu.Add(commands[i].first, kMenu[i].second, commands[i].second);
         if (const WORD chosen = TrackPopup(menu))
             OnCommand(chosen);
         break;
@@ -105,20 +115,7 @@ void CPlannerEditDlg::AddFromChooser(WORD command)
         return;
     const auto mode = command == ID_ADD_CITY ? CPlaceChooser::eCityMode
                       : command == ID_ADD_ZONE ? CPlaceChooser::eZoneMode : CPlaceChooser::eUserCityMode;
-    std::unique_ptr<CPlace> place;
-    {
-        CPlaceChooser chooser(mode);
-        if (chooser.Run(Handle()) != ID_DONE)
-            return;
-        place = chooser.TakePlace();
-    }
-    if (!place)
-        return;
-    if (mode == CPlaceChooser::eUserCityMode) {
-        CUserCityWizard wizard(static_cast<CCityPlace&>(*place));
-        if (wizard.Run(Handle()) != ID_DONE)
-            return;
-    }
+    std::unique_ptr<CPlace> place = CPlaceChooser::ChooseNewPlace(Handle(), mode);
     Insert(std::move(place));
 }
 

@@ -105,12 +105,8 @@ LRESULT CTouchGrid::OnPaint()
     const int height = paint.Height();
 
     CAppSettings& settings = CAppSettings::Instance();
-    POINT at { 0, 0 };
-    ClientToScreen(Handle(), &at);
-    ScreenToClient(GetParent(Handle()), &at);
-    HDC buffer = settings.ComposeBuffer(at.x + width, at.y + height);
-    const RECT area { at.x, at.y, at.x + width, at.y + height };
-    settings.FillBackground(buffer, area);
+    RECT area {};
+    HDC buffer = settings.ComposeChild(Handle(), width, height, area);
 
     const int w = m_cellWidth;
     const int h = m_cellHeight;

@@ -5,7 +5,6 @@
 #include "MonthGrid.h"
 
 #include "CMemBuffer.h"
-#include "NameText.h"
 
 #include "platform/Files.h"
 #include "platform/Module.h"
@@ -24,31 +23,6 @@ bool IsCalendarDay(const SYSTEMTIME& date)
 {
     return date.wYear >= 1601 && date.wYear <= 30827 && date.wDay >= 1
         && date.wDay <= DaysInMonth(date.wYear, date.wMonth);
-}
-
-std::unique_ptr<CPlace> ReadPlace(CMemBuffer& in)
-{
-    const unsigned char isZone = in.read_uchar();
-    if (isZone == 1) {
-        auto zone = std::make_unique<CZonePlace>();
-        zone->zoneIndex = in.read_ushort();
-        return zone;
-    }
-    if (isZone != 0)
-        return nullptr;
-    auto city = std::make_unique<CCityPlace>();
-    city->kind = in.read_uchar();
-    if (city->kind != CCityPlace::eUserCity && city->kind != CCityPlace::eDatabaseCity)
-        return nullptr;
-    city->countryIndex = in.read_ushort();
-    city->cityRef = in.read_ushort();
-    if (city->kind == CCityPlace::eUserCity) {
-        city->cityName = StoredTextToUtf8(in.read_string());
-        city->utcOffset = in.read_short();
-        city->latitude = in.read_float();
-        city->longitude = in.read_float();
-    }
-    return city;
 }
 
 }
@@ -76,7 +50,7 @@ bool ParsePlannerFile(const void* bytes, std::size_t size, PlannerData& out)
     const unsigned count = in.read_uint();
     bool ok = IsCalendarDay(read.date) && count <= kMaxPlannerPlaces;
     for (unsigned i = 0; ok && i < count; ++i) {
-        std::unique_ptr<CPlace> place = ReadPlace(in);
+        std::unique_ptr<CPlace> place = CPlaceList::ReadPlaceRecord(in);
         ok = place && !in.overrun();
         if (ok)
             read.places.push_back(std::move(place));
@@ -98,24 +72,8 @@ std::vector<unsigned char> PlannerFileBytes(const PlannerData& data)
                         data.date.wMinute, data.date.wSecond, data.date.wMilliseconds })
         out.write_ushort(value);
     out.write_uint(unsigned(data.places.size()));
-    for (const auto& place : data.places) {
-        if (place->IsZone()) {
-            out.write_uchar(1);
-            out.write_ushort(static_cast<const CZonePlace&>(*place).zoneIndex);
-            continue;
-        }
-        const auto& city = static_cast<const CCityPlace&>(*place);
-        out.write_uchar(0);
-        out.write_uchar(city.kind);
-        out.write_ushort(city.countryIndex);
-        out.write_ushort(city.cityRef);
-        if (city.kind == CCityPlace::eUserCity) {
-            out.write_string(city.cityName.c_str());
-            out.write_short(city.utcOffset);
-            out.write_float(city.latitude);
-            out.write_float(city.longitude);
-        }
-    }
+    for (const auto& place : data.places)
+        CPlaceList::WritePlaceRecord(out, *place);
     const unsigned char* begin = out.dataPtr();
     return std::vector<unsigned char>(begin, begin + out.currPosition());
 }

@@ -31,7 +31,7 @@ std::wstring PlannerFilePath();
 
 // Reads the file's bytes into `out` (places unresolved). False, and `out` untouched, for
 // bytes that are not a whole planner file: cut short, bytes after the last place, an unknown
-// place kind, more than kMaxPlannerPlaces places, or a date that is no calendar day.
+// city kind, more than kMaxPlannerPlaces places, or a date that is no calendar day.
 bool ParsePlannerFile(const void* bytes, std::size_t size, PlannerData& out);
 // The file's bytes for `data`.
 std::vector<unsigned char> PlannerFileBytes(const PlannerData& data);

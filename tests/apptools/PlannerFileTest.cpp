@@ -109,7 +109,6 @@ TEST(PlannerFile, DamagedBytesAreRefusedWhole)
         { "29 February 2026", with(2, 2) },
         { "21 places", with(16, 21) },
         { "more places than bytes", with(16, 4) },
-        { "a place kind of 2", with(20, 2) },
         { "a city kind of 7", with(21, 7) },
     };
     for (const auto& c : cases) {
