@@ -13,6 +13,7 @@
 #include "platform/Locale.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -37,9 +38,15 @@ void PaintPlannerHeader(HDC dc, const RECT& body, UINT title, const SYSTEMTIME& 
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, settings.Colour(eTextColour));
     const RECT header { body.left + ScaleX(4), body.top, body.right - ScaleX(4), body.top + PlannerHeaderHeight() - 2 };
-    TextLine(dc, LoadText(title), header, DT_LEFT);
     SelectObject(dc, CAppFonts::Instance().Regular9());
     TextLine(dc, day, header, DT_RIGHT);
+    // The title takes the room the date leaves (a narrow screen ends it with "…").
+    SIZE dateSize {};
+    GetTextExtentPoint32W(dc, day, int(std::wcslen(day)), &dateSize);
+    SelectObject(dc, CAppFonts::Instance().Bold9());
+    RECT titleRect = header;
+    titleRect.right = std::max(header.left, int(header.right - dateSize.cx - ScaleX(6)));
+    TextLine(dc, LoadText(title), titleRect, DT_LEFT | DT_END_ELLIPSIS);
     SelectObject(dc, old);
     settings.DrawSeparator(dc, body.top + PlannerHeaderHeight() - 2, body.right - body.left);
 }
