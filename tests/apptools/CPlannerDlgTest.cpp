@@ -252,3 +252,88 @@ TEST_F(PlannerPage, ATapPicksADayAndCancelLeavesTheCallersDate)
     EXPECT_TRUE(opened);
     EXPECT_EQ(data.date.wYear * 10000 + data.date.wMonth * 100 + data.date.wDay, 20260301);
 }
+
+TEST_F(PlannerPage, TheBandTurnsTheMonthAndADragPicksNothing)
+{
+    CDatePickerDlg picker;
+    picker.SetDate(Date(2025, 6, 10));
+    int monthsAfterTaps[2] = {};
+    int selectedBefore = -1, selectedAfterDrag = -2, pulled = 0, settled = 1;
+    RunPage(picker, [&] {
+        RECT page {}, grid {};
+        GetWindowRect(picker.Handle(), &page);
+        GetWindowRect(picker.Grid().Handle(), &grid);
+        const int bandY = (page.top + grid.top) / 2;
+        Tap(page.left + 10, bandY); // left half: back a month
+        monthsAfterTaps[0] = picker.Slots().days[std::size_t(picker.Slots().last)]; // May: 31
+        Tap(page.right - 10, bandY);
+        Tap(page.right - 10, bandY); // on to July: 31
+        monthsAfterTaps[1] = picker.Slots().first; // 1 July 2025 is a Tuesday: slot 1
+        selectedBefore = picker.Selected();
+        // A drag down across the days pulls the rows past their top and picks no day.
+        const int x = (grid.left + grid.right) / 2;
+        const int y = grid.top + picker.Grid().CellHeight() * 2;
+        Device::StylusDown(x, y);
+        for (int step = 1; step <= 5; ++step)
+            Device::StylusMove(x, y + step * 20);
+        Device::RunUntilIdle();
+        pulled = picker.Grid().OffsetY();
+        Device::StylusUp(x, y + 100);
+        for (int i = 0; i < 20; ++i) {
+            DeviceClock::Advance(16);
+            Device::RunUntilIdle();
+        }
+        settled = picker.Grid().OffsetY();
+        selectedAfterDrag = picker.Selected();
+        SoftKey(1);
+    });
+    EXPECT_EQ(monthsAfterTaps[0], 31);
+    EXPECT_EQ(monthsAfterTaps[1], 1);
+    EXPECT_GT(pulled, 0);
+    EXPECT_EQ(settled, 0);
+    EXPECT_EQ(selectedAfterDrag, selectedBefore);
+}
+
+namespace {
+
+// The main list holds a city of the user's own.
+struct MyListPage : PageHarness {
+    void SetUp() override
+    {
+        PageHarness::SetUp();
+        auto own = std::make_unique<CCityPlace>();
+        own->kind = CCityPlace::eUserCity;
+        own->countryIndex = kGermany;
+        own->cityRef = NO_REGION;
+        own->cityName = "Hütte";
+        own->utcOffset = 75;
+        own->latitude = 47.5f;
+        own->longitude = 11.25f;
+        WritePlaces(Places(std::move(own)));
+        OpenShell();
+    }
+};
+
+}
+
+TEST_F(MyListPage, APlaceFromMyListComesWithAllItHolds)
+{
+    PlannerData data;
+    CPlannerEditDlg editor(data);
+    bool opened = false;
+    RunPage(editor, [&] {
+        InNextPage([&] { SoftKey(0); }, &opened); // Done: the selected, first place
+        PostMessageW(editor.Handle(), WM_COMMAND, ID_ADD_FROM_MY_LIST, 0);
+        Device::RunUntilIdle();
+        SoftKey(0);
+    });
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(data.places.size(), 1u);
+    // The copy keeps the user city's name, offset and position.
+    const auto& copy = static_cast<const CCityPlace&>(*data.places[0]);
+    EXPECT_EQ(copy.kind, CCityPlace::eUserCity);
+    EXPECT_EQ(copy.cityName, "Hütte");
+    EXPECT_EQ(copy.utcOffset, 75);
+    EXPECT_FLOAT_EQ(copy.latitude, 47.5f);
+    EXPECT_FLOAT_EQ(copy.longitude, 11.25f);
+}
