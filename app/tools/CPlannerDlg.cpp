@@ -13,7 +13,6 @@
 #include "platform/Locale.h"
 
 #include <algorithm>
-#include <cwchar>
 
 namespace {
 
@@ -32,21 +31,41 @@ int PlannerHeaderHeight()
 void PaintPlannerHeader(HDC dc, const RECT& body, UINT title, const SYSTEMTIME& date)
 {
     const CAppSettings& settings = CAppSettings::Instance();
+    const CAppFonts& fonts = CAppFonts::Instance();
     WCHAR day[64] = {};
     GetDateFormatW(LOCALE_USER_DEFAULT, 0, &date, L"MMM dd yyyy'", day, 64);
-    HGDIOBJ old = SelectObject(dc, CAppFonts::Instance().Bold9());
+    const std::wstring name = LoadText(title);
+    const RECT header { body.left + ScaleX(4), body.top, body.right - ScaleX(4), body.top + PlannerHeaderHeight() - 2 };
+    const auto width = [&](HFONT font, const std::wstring& text) {
+        SelectObject(dc, font);
+        SIZE size {};
+        GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+        return int(size.cx);
+    };
+    HGDIOBJ old = SelectObject(dc, fonts.Bold9());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, settings.Colour(eTextColour));
-    const RECT header { body.left + ScaleX(4), body.top, body.right - ScaleX(4), body.top + PlannerHeaderHeight() - 2 };
-    SelectObject(dc, CAppFonts::Instance().Regular9());
-    TextLine(dc, day, header, DT_RIGHT);
-    // The title takes the room the date leaves (a narrow screen ends it with "…").
-    SIZE dateSize {};
-    GetTextExtentPoint32W(dc, day, int(std::wcslen(day)), &dateSize);
-    SelectObject(dc, CAppFonts::Instance().Bold9());
-    RECT titleRect = header;
-    titleRect.right = std::max(header.left, int(header.right - dateSize.cx - ScaleX(6)));
-    TextLine(dc, LoadText(title), titleRect, DT_LEFT | DT_END_ELLIPSIS);
+    // One line in the largest fonts in which both fit; on a narrower screen the title over
+    // the date, each in half the header.
+    bool drawn = false;
+    const std::pair<HFONT, HFONT> pairs[] = { { fonts.Bold9(), fonts.Regular9() }, { fonts.Bold8(), fonts.Regular8() } };
+    for (const auto& [bold, regular] : pairs) {
+        if (width(bold, name) + ScaleX(6) + width(regular, day) <= header.right - header.left) {
+            SelectObject(dc, regular);
+            TextLine(dc, day, header, DT_RIGHT);
+            SelectObject(dc, bold);
+            TextLine(dc, name, header, DT_LEFT);
+            drawn = true;
+            break;
+        }
+    }
+    if (!drawn) {
+        const int middle = (header.top + header.bottom) / 2;
+        SelectObject(dc, fonts.Bold8());
+        TextLine(dc, name, RECT { header.left, header.top, header.right, middle }, DT_LEFT | DT_END_ELLIPSIS);
+        SelectObject(dc, fonts.Regular7());
+        TextLine(dc, day, RECT { header.left, middle, header.right, header.bottom }, DT_RIGHT);
+    }
     SelectObject(dc, old);
     settings.DrawSeparator(dc, body.top + PlannerHeaderHeight() - 2, body.right - body.left);
 }
