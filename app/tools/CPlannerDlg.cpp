@@ -78,7 +78,9 @@ CPlannerDlg::CPlannerDlg() : CPage(IDR_PLANNER_EDIT)
 
 CPlannerDlg::~CPlannerDlg()
 {
-    SavePlanner(m_data);
+    // A page that never opened never read the file: it must not replace it.
+    if (m_opened)
+        SavePlanner(m_data);
 }
 
 void CPlannerDlg::OnInit()
@@ -87,6 +89,7 @@ void CPlannerDlg::OnInit()
     m_grid.Create(Handle(), RECT { body.left, body.top + PlannerHeaderHeight(), body.right, body.bottom }, false);
     m_grid.SetDrawer(this);
     LoadPlanner(m_data);
+    m_opened = true;
     Rebuild();
 }
 

@@ -17,7 +17,7 @@
 class CPlannerDlg final : public CPage, private IGridDrawer {
 public:
     CPlannerDlg();
-    // Saves the planner's list and date.
+    // Saves the planner's list and date (once the page has opened).
     ~CPlannerDlg() override;
 
     PlannerData& Data() { return m_data; }
@@ -44,6 +44,7 @@ private:
     std::vector<std::vector<std::wstring>> m_texts;
     std::vector<std::wstring> m_labels;
     std::unique_ptr<CPlannerTexts> m_textCache;
+    bool m_opened { false };
     CTouchGrid m_grid;
 };
 

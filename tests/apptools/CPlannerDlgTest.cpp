@@ -337,3 +337,13 @@ TEST_F(MyListPage, APlaceFromMyListComesWithAllItHolds)
     EXPECT_FLOAT_EQ(copy.latitude, 47.5f);
     EXPECT_FLOAT_EQ(copy.longitude, 11.25f);
 }
+
+TEST_F(PlannerPage, APageThatNeverOpenedLeavesTheFileAsItWas)
+{
+    PlannerData data = WithPlaces(2);
+    ASSERT_TRUE(SavePlanner(data));
+    { CPlannerDlg page; }
+    PlannerData loaded;
+    ASSERT_TRUE(LoadPlanner(loaded));
+    EXPECT_EQ(loaded.places.size(), 2u);
+}
