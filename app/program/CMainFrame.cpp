@@ -5,7 +5,6 @@
 #include "CMapView.h"
 #include "CPlaceChooser.h"
 #include "CPlaceInfoDialog.h"
-#include "CUserCityWizard.h"
 #include "CWeatherDlg.h"
 #include "CZoneView.h"
 #include "CPopupMenu.h"
@@ -364,20 +363,9 @@ void CMainFrame::AddPlace(WORD command)
 {
     const auto mode = command == ID_ADD_CITY ? CPlaceChooser::eCityMode
                       : command == ID_ADD_ZONE ? CPlaceChooser::eZoneMode : CPlaceChooser::eUserCityMode;
-    std::unique_ptr<CPlace> place;
-    {
-        CPlaceChooser chooser(mode);
-        if (chooser.Run(Handle()) != ID_DONE)
-            return;
-        place = chooser.TakePlace();
-    }
+    std::unique_ptr<CPlace> place = CPlaceChooser::ChooseNewPlace(Handle(), mode);
     if (!place)
         return;
-    if (mode == CPlaceChooser::eUserCityMode) {
-        CUserCityWizard wizard(static_cast<CCityPlace&>(*place));
-        if (wizard.Run(Handle()) != ID_DONE)
-            return;
-    }
     CPlaceList& places = CAppSettings::Instance().Places();
     places.AddPlace(std::move(place));
     places.SavePlaces(); // a crash later loses no added place

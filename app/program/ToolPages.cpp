@@ -3,6 +3,7 @@
 #include "CAboutDialog.h"
 #include "CKeymapDlg.h"
 #include "CMessagePage.h"
+#include "CPlannerDlg.h"
 #include "CSettingsDialog.h"
 #include "CStopwatchDlg.h"
 #include "CToolsView.h"
@@ -13,6 +14,11 @@
 void OpenToolPage(int tool, HWND frame)
 {
     switch (tool) {
+    case ePlannerTool: {
+        CPlannerDlg page;
+        page.Run(frame);
+        break;
+    }
     case eStopwatchTool: {
         CStopwatchDlg page;
         page.Run(frame);
@@ -34,7 +40,7 @@ void OpenToolPage(int tool, HWND frame)
         break;
     }
     default: {
-        // FIXME: the converters and the planner open their pages once they exist.
+        // FIXME: the converters open their pages once they exist.
         CMessagePage page(FormatText(LoadText(IDS_TOOL_NOT_AVAILABLE), { LoadText(CToolsView::TitleOf(tool)) }), false);
         page.Run(frame);
         break;

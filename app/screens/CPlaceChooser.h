@@ -26,6 +26,10 @@ public:
     explicit CPlaceChooser(eMode mode);
     ~CPlaceChooser() override;
 
+    // Runs a chooser over `owner` and, for a city of the user's own, the wizard that
+    // completes it: the new place, or null when either was cancelled.
+    static std::unique_ptr<CPlace> ChooseNewPlace(HWND owner, eMode mode);
+
     // The chosen place, filled from the database (a user city with its country and region).
     std::unique_ptr<CPlace> TakePlace() { return std::move(m_place); }
 

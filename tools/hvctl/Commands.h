@@ -25,6 +25,7 @@ int RunWeather(const Arguments& args);
 int RunPlaces(const Arguments& args);
 int RunSearch(const Arguments& args);
 int RunCalc(const Arguments& args);
+int RunPlanner(const Arguments& args);
 
 // The usage line of a command of the table, e.g. "update [--mode data|currency|all] ...".
 const char* CommandUsage(const char* command);

@@ -15,6 +15,7 @@ const Command kCommands[] = {
     { "db", "db [--country NAME] [--city NAME]   the world database: counts, a country, a city", RunDb },
     { "time", "time NAME [--country NAME] [--utc 2026-07-01T12:30:00Z]   a place's local time and sun", RunTime },
     { "places", "places list | add CITY [--country C] | add-zone ABBR | add-user NAME --offset MIN --lat L --lon L --country C | remove N | select N [--utc T]   the place list", RunPlaces },
+    { "planner", "planner --date YYYY-MM-DD PLACE...   the meeting planner's 24 hours for up to 20 places", RunPlanner },
     { "search", "search TEXT [--limit N]   cities whose name has a word starting with TEXT", RunSearch },
     { "render", "render clock|digits|sheet|picture [--time 10:09:30] [--theme 0|1|2] [--hires 1|0] --out F.png   draw to PNG", RunRender },
     { "screenshot", "screenshot --out F.png [--device PROFILE] [--lang LCID] [--view N] [--theme T] [--use24 0|1] [--utc 2026-07-01T12:00:00Z] [--keys \"SoftRight Down Return ...\"]   the program's screen", RunScreenshot },
