@@ -9,6 +9,8 @@ DEB_PACKAGES += libsdl2-dev xvfb xauth
 DEB_PACKAGES += libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei libicu-dev libpng-dev libturbojpeg0-dev libgif-dev
 DEB_PACKAGES += libagg-dev librsvg2-bin famfamfam-flag-png xplanet-images
 DEB_PACKAGES += libcurl4-openssl-dev ca-certificates libpugixml-dev libcpp-httplib-dev libssl-dev openssl python3
+# The open weather source's answers are JSON.
+DEB_PACKAGES += nlohmann-json3-dev
 # clang and its libFuzzer runtime, for `make fuzz`.
 DEB_PACKAGES += clang libclang-rt-14-dev
 # hvctl check-time compares with the machine's zoneinfo: at least the release the data was built from.

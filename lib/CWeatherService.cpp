@@ -3,7 +3,7 @@
 #include "CConnectionManager.h"
 #include "CXMLDOM.h"
 #include "DownloadMessages.h"
-#include "Servers.h"
+#include "OpenMeteo.h"
 
 #include "platform/Module.h"
 
@@ -11,10 +11,17 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
 constexpr const wchar_t* kQueryPath = L"/auto/quillfernXML/geo/wx/index.hml?query=";
+// What the weather screen shows, in its units: °C, km/h, hPa (= mbar), percent, and the days
+// from the grid point's local midnight.
+constexpr const wchar_t* kForecastFields =
+    L"&current=temperature_2m,relative_humidity_2m,weather_code,pressure_msl,wind_speed_10m,wind_direction_10m"
+    L"&daily=weather_code,temperature_2m_max,temperature_2m_min&forecast_days=7&timezone=auto"
+    L"&timeformat=unixtime&temperature_unit=celsius&wind_speed_unit=kmh";
 constexpr unsigned kSteps = 4;
 
 // The child element's text; false when there is no such child.
@@ -65,9 +72,9 @@ std::string Fixed2(float value)
 }
 
 CWeatherService::CWeatherService()
-    : m_server(WeatherServer())
-    , m_job(WeatherThreadProc, CancelTransfer, this)
+    : m_job(WeatherThreadProc, CancelTransfer, this)
 {
+    SetProvider(WeatherProvider());
     m_transfer.SetSizeCap(kAnswerCap);
 }
 
@@ -81,6 +88,12 @@ void CWeatherService::CancelTransfer(void* self)
     static_cast<CWeatherService*>(self)->m_transfer.Cancel();
 }
 
+void CWeatherService::SetProvider(eWeatherProvider provider)
+{
+    m_provider = provider;
+    m_server = provider == eWeatherXml ? WeatherServer() : OpenMeteoServer();
+}
+
 void CWeatherService::SetServer(const std::wstring& base)
 {
     m_server = ServerBase(base);
@@ -89,6 +102,12 @@ void CWeatherService::SetServer(const std::wstring& base)
 std::wstring CWeatherService::QueryUrl(const std::wstring& base, float latitude, float longitude)
 {
     return base + kQueryPath + Device::FromUtf8(Fixed2(latitude) + "," + Fixed2(longitude));
+}
+
+std::wstring CWeatherService::ForecastUrl(const std::wstring& base, float latitude, float longitude)
+{
+    return base + L"/v1/forecast?latitude=" + Device::FromUtf8(Fixed2(latitude)) + L"&longitude="
+        + Device::FromUtf8(Fixed2(longitude)) + kForecastFields;
 }
 
 bool CWeatherService::Start(HWND window, float latitude, float longitude)
@@ -125,11 +144,12 @@ void CWeatherService::Fetch()
     Notify(WM_DL_CONNECTED);
     Notify(WM_DL_SIZE, kSteps);
     Notify(WM_DL_NAME, 0);
-    CXMLDOM document;
-    if (!document.Created())
+    std::optional<CXMLDOM> document; // only the XML answer is read into one
+    if (m_provider == eWeatherXml && !document.emplace().Created())
         return;
     Notify(WM_DL_PROGRESS, 1);
-    const std::wstring url = QueryUrl(m_server, m_latitude, m_longitude);
+    const std::wstring url = m_provider == eWeatherXml ? QueryUrl(m_server, m_latitude, m_longitude)
+                                                      : ForecastUrl(m_server, m_latitude, m_longitude);
     CConnectionManager* manager = CSingleton<CConnectionManager>::InstancePtr();
     if (!m_transfer.SetSource(url.c_str())
         || !m_transfer.ConnectToSource(manager ? static_cast<void*>(*manager) : nullptr)) {
@@ -150,14 +170,28 @@ void CWeatherService::Fetch()
     if (Stopping())
         return;
     Notify(WM_DL_PROGRESS, 3);
-    if (!document.LoadXML(answer)) {
-        // Not a document: say so, or the progress screen would wait for ever.
+    if (!Read(answer, document ? &*document : nullptr)) {
+        // Not an answer: say so, or the progress screen would wait for ever.
         Notify(WM_DL_FAILED);
         return;
     }
-    Notify(WM_DL_PROGRESS, 4);
-    ParseWeatherXML(document);
     Notify(WM_DL_COMPLETE);
+}
+
+bool CWeatherService::Read(const std::string& answer, CXMLDOM* document)
+{
+    if (document) {
+        if (!document->LoadXML(answer))
+            return false;
+        Notify(WM_DL_PROGRESS, 4);
+        ParseWeatherXML(*document);
+        return true;
+    }
+    // A refused answer leaves the report as it was.
+    if (!ParseOpenMeteo(answer, m_report))
+        return false;
+    Notify(WM_DL_PROGRESS, 4);
+    return true;
 }
 
 void CWeatherService::ParseWeatherXML(CXMLDOM& document)

@@ -2,6 +2,9 @@
 
 #include "platform/Registry.h"
 
+#include <algorithm>
+#include <cwctype>
+
 namespace {
 
 constexpr const wchar_t* kKey = L"Software\\Quillfern\\Horavista";
@@ -35,4 +38,29 @@ std::wstring UpdateServer2()
 std::wstring WeatherServer()
 {
     return Setting(L"WeatherServer", L"https://weather.quillfern.example");
+}
+
+std::wstring OpenMeteoServer()
+{
+    return Setting(L"OpenMeteoServer", L"https://api.open-meteo.com");
+}
+
+bool WeatherProviderNamed(const std::wstring& name, eWeatherProvider& provider)
+{
+    std::wstring lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
+    if (lower == L"open-meteo")
+        provider = eOpenMeteo;
+    else if (lower == L"xml")
+        provider = eWeatherXml;
+    else
+        return false;
+    return true;
+}
+
+eWeatherProvider WeatherProvider()
+{
+    eWeatherProvider provider = eOpenMeteo;
+    WeatherProviderNamed(Device::RegistryString(HKEY_LOCAL_MACHINE, kKey, L"WeatherProvider", L""), provider);
+    return provider;
 }

@@ -5,7 +5,7 @@
 #include "CMapView.h"
 #include "CPlaceChooser.h"
 #include "CPlaceInfoDialog.h"
-#include "CUserCityWizard.h"
+#include "CWeatherDlg.h"
 #include "CZoneView.h"
 #include "CPopupMenu.h"
 #include "CToolsView.h"
@@ -161,7 +161,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_active = false;
         }
         return 0;
-    case UM_REFRESHALL: OnRefreshAll(wParam == kHueNotification); return 0;
+    case UM_REFRESHALL: OnRefreshAll(wParam); return 0;
     case UM_RELAYOUT: PostMessageW(Handle(), WM_SIZE, 0, 0); return 0;
     case UM_SELECTIONCHANGED: UpdateWeatherKey(); return 0;
     case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
@@ -348,7 +348,11 @@ void CMainFrame::OnCommand(WORD command)
         AddPlace(command);
         break;
     case ID_WEATHER:
-        // FIXME: the weather page comes with its screen; until then Weather does nothing.
+        if (places.IsSelectedCity()) {
+            CWeatherDlg page;
+            page.Run(Handle());
+            PlacesChanged(); // Left and Right on the page move the selection
+        }
         break;
     default:
         break;
@@ -359,28 +363,18 @@ void CMainFrame::AddPlace(WORD command)
 {
     const auto mode = command == ID_ADD_CITY ? CPlaceChooser::eCityMode
                       : command == ID_ADD_ZONE ? CPlaceChooser::eZoneMode : CPlaceChooser::eUserCityMode;
-    std::unique_ptr<CPlace> place;
-    {
-        CPlaceChooser chooser(mode);
-        if (chooser.Run(Handle()) != ID_DONE)
-            return;
-        place = chooser.TakePlace();
-    }
+    std::unique_ptr<CPlace> place = CPlaceChooser::ChooseNewPlace(Handle(), mode);
     if (!place)
         return;
-    if (mode == CPlaceChooser::eUserCityMode) {
-        CUserCityWizard wizard(static_cast<CCityPlace&>(*place));
-        if (wizard.Run(Handle()) != ID_DONE)
-            return;
-    }
     CPlaceList& places = CAppSettings::Instance().Places();
     places.AddPlace(std::move(place));
     places.SavePlaces(); // a crash later loses no added place
     PlacesChanged();
 }
 
-void CMainFrame::OnRefreshAll(bool hueChanged)
+void CMainFrame::OnRefreshAll(WPARAM what)
 {
+    const bool hueChanged = what == kHueNotification;
     CAppSettings& settings = CAppSettings::Instance();
     if (hueChanged)
         settings.SetTheme(settings.Theme());
@@ -390,6 +384,13 @@ void CMainFrame::OnRefreshAll(bool hueChanged)
     }
     if (m_iconBar)
         m_iconBar->ThemeChanged();
+    if (what == kPlacesRefresh) {
+        for (const ScreenRow& row : kScreens) {
+            if (CScreenView* screen = Screen(row.screen))
+                screen->PlacesChanged();
+        }
+        UpdateWeatherKey();
+    }
 }
 
 void CMainFrame::ShowPopupMenu()

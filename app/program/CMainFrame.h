@@ -41,7 +41,7 @@ private:
     void UpdateWeatherKey();
     void OnKeyDown(WPARAM key, LPARAM lParam);
     void OnCommand(WORD command);
-    void OnRefreshAll(bool hueChanged);
+    void OnRefreshAll(WPARAM what);
     void ShowPopupMenu();
     // Add city, Add zone, Add user city: the chooser (and the wizard), then the new place.
     void AddPlace(WORD command);

@@ -4,10 +4,12 @@
 #include "CCurrencyDlg.h"
 #include "CKeymapDlg.h"
 #include "CMessagePage.h"
+#include "CPlannerDlg.h"
 #include "CSettingsDialog.h"
 #include "CStopwatchDlg.h"
 #include "CToolsView.h"
 #include "CUnitDlg.h"
+#include "CUpdateDlg.h"
 #include "ProgramGlobals.h"
 #include "ResourceIds.h"
 
@@ -24,6 +26,11 @@ void OpenToolPage(int tool, HWND frame)
         page.Run(frame);
         break;
     }
+    case ePlannerTool: {
+        CPlannerDlg page;
+        page.Run(frame);
+        break;
+    }
     case eStopwatchTool: {
         CStopwatchDlg page;
         page.Run(frame);
@@ -34,13 +41,17 @@ void OpenToolPage(int tool, HWND frame)
         page.Run(frame);
         break;
     }
+    case eUpdateTool: {
+        CUpdateDlg page;
+        page.Run(frame);
+        break;
+    }
     case eAboutTool: {
         CAboutDialog page;
         page.Run(frame);
         break;
     }
     default: {
-        // FIXME: the planner and the data update open their pages once they exist.
         CMessagePage page(FormatText(LoadText(IDS_TOOL_NOT_AVAILABLE), { LoadText(CToolsView::TitleOf(tool)) }), false);
         page.Run(frame);
         break;

@@ -161,9 +161,7 @@ void CClockListView::OnKeyDown(WPARAM key)
     switch (key) {
     case VK_UP: m_list.Up(); break;
     case VK_DOWN: m_list.Down(); break;
-    case VK_RETURN:
-        // FIXME: open the selected city's weather page once it exists.
-        break;
+    case VK_RETURN: OpenWeather(); return;
     default: return;
     }
     SelectPlace(m_list.Selected());

@@ -127,11 +127,7 @@ void CMapView::OnKeyDown(WPARAM key)
             SendMessageW(frame, UM_SELECTIONCHANGED, WPARAM(selected), 0);
         break;
     }
-    case VK_RETURN:
-        // The frame's Weather command opens the selected city's weather page.
-        if (frame && places.IsSelectedCity())
-            PostMessageW(frame, WM_COMMAND, ID_WEATHER, 0);
-        break;
+    case VK_RETURN: OpenWeather(); break;
     default: break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "CAppSettings.h"
 #include "CPlaceList.h"
+#include "CUserCityWizard.h"
 #include "ProgramMessages.h"
 #include "ResourceIds.h"
 
@@ -59,6 +60,23 @@ void CPlaceChooser::OnInit()
     m_loaded = m_db.Load();
     FillTopLevel();
     SetCursor(previous);
+}
+
+std::unique_ptr<CPlace> CPlaceChooser::ChooseNewPlace(HWND owner, eMode mode)
+{
+    std::unique_ptr<CPlace> place;
+    {
+        CPlaceChooser chooser(mode);
+        if (chooser.Run(owner) != ID_DONE)
+            return nullptr;
+        place = chooser.TakePlace();
+    }
+    if (place && mode == eUserCityMode) {
+        CUserCityWizard wizard(static_cast<CCityPlace&>(*place));
+        if (wizard.Run(owner) != ID_DONE)
+            return nullptr;
+    }
+    return place;
 }
 
 void CPlaceChooser::Layout()

@@ -33,6 +33,9 @@ public:
     CPlaceChooser(std::vector<ChooserEntry> entries, const std::array<int, CLetterBar::kLetters>& letterTargets);
     ~CPlaceChooser() override;
 
+    // Runs a chooser over `owner` and, for a city of the user's own, the wizard that
+    // completes it: the new place, or null when either was cancelled.
+    static std::unique_ptr<CPlace> ChooseNewPlace(HWND owner, eMode mode);
     // List mode: the chosen entry's source, -1 when none was chosen.
     int ChosenSource() const { return m_chosen; }
 

@@ -71,7 +71,8 @@ LRESULT CZoneView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_pressed = wParam == VK_UP ? 0 : 1;
             Step(wParam == VK_UP ? -1 : +1);
         }
-        // FIXME: Return opens the selected city's weather page once it exists.
+        if (wParam == VK_RETURN)
+            OpenWeather();
         return 0;
     case WM_KEYUP:
         m_pressed = -1;

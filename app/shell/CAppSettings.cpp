@@ -168,6 +168,17 @@ HDC CAppSettings::ComposeBuffer(int width, int height)
     return m_backBuffer.Dc();
 }
 
+HDC CAppSettings::ComposeChild(HWND child, int width, int height, RECT& area)
+{
+    POINT at { 0, 0 };
+    ClientToScreen(child, &at);
+    ScreenToClient(GetParent(child), &at);
+    HDC buffer = ComposeBuffer(at.x + width, at.y + height);
+    area = RECT { at.x, at.y, at.x + width, at.y + height };
+    FillBackground(buffer, area);
+    return buffer;
+}
+
 void CAppSettings::RebuildBackground()
 {
     const int height = std::max<int>(m_client.bottom, 1);

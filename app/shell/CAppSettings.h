@@ -53,6 +53,9 @@ public:
     // The back buffer's context, grown first to at least width × height (a page or a list
     // composes at its place in its window).
     HDC ComposeBuffer(int width, int height);
+    // The back buffer for a child window of `width` × `height` composing at its place in its
+    // parent: `area` is that place, already filled with the theme background.
+    HDC ComposeChild(HWND child, int width, int height, RECT& area);
 
     // The theme background over `rect` of the client area (black, white, or the device
     // theme's vertical gradient).

@@ -21,4 +21,8 @@ public:
     virtual void ThemeChanged() {}
     // The minute changed.
     virtual void Tick() {}
+
+protected:
+    // Return on a screen: the frame's Weather command opens the selected city's weather page.
+    void OpenWeather() const;
 };

@@ -89,12 +89,8 @@ LRESULT CTouchList::OnPaint()
 
     // Compose at the list's place in its parent, over the theme background.
     CAppSettings& settings = CAppSettings::Instance();
-    POINT at { 0, 0 };
-    ClientToScreen(Handle(), &at);
-    ScreenToClient(GetParent(Handle()), &at);
-    HDC buffer = settings.ComposeBuffer(at.x + width, at.y + height);
-    const RECT area { at.x, at.y, at.x + width, at.y + height };
-    settings.FillBackground(buffer, area);
+    RECT area {};
+    HDC buffer = settings.ComposeChild(Handle(), width, height, area);
 
     int contentBottom = m_offset;
     int selectedTop = 0;

@@ -60,11 +60,12 @@ void SetFlagLibrary(HMODULE library)
 
 std::wstring FormatText(const std::wstring& format, const std::vector<std::wstring>& args)
 {
-    // The strings' own fields are "%s" and "%%" only: the language packs are checked for it.
+    // The strings' own fields are "%s", "%i" (a number given as text) and "%%": the language
+    // packs are checked for it.
     std::wstring text;
     auto next = args.begin();
     for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == L'%' && i + 1 < format.size() && (format[i + 1] == L's' || format[i + 1] == L'%')) {
+        if (format[i] == L'%' && i + 1 < format.size() && (format[i + 1] == L's' || format[i + 1] == L'i' || format[i + 1] == L'%')) {
             if (format[++i] == L'%')
                 text += L'%';
             else if (next != args.end())

@@ -18,7 +18,7 @@ HMODULE ResourceInstance();
 void SetResourceInstance(HMODULE library);
 // String `id` of the resource instance ("" when missing).
 std::wstring LoadText(UINT id);
-// `format` with each "%s" replaced by the next of `args` ("%%" is "%"); a "%s" past the
+// `format` with each "%s" (or "%i") replaced by the next of `args` ("%%" is "%"); a "%s" past the
 // last argument stays empty. FormatText(L"version %s", { L"0.01" }) → L"version 0.01".
 std::wstring FormatText(const std::wstring& format, const std::vector<std::wstring>& args);
 

@@ -437,6 +437,49 @@ void CPlaceList::ResolveAllByName()
     ClampSelection();
 }
 
+void CPlaceList::WritePlaceRecord(CMemBuffer& out, const CPlace& place)
+{
+    if (place.IsZone()) {
+        out.write_uchar(1);
+        out.write_ushort(static_cast<const CZonePlace&>(place).zoneIndex);
+        return;
+    }
+    const auto& city = static_cast<const CCityPlace&>(place);
+    out.write_uchar(0);
+    out.write_uchar(city.kind);
+    out.write_ushort(city.countryIndex);
+    out.write_ushort(city.cityRef);
+    if (city.kind == CCityPlace::eUserCity) {
+        out.write_string(city.cityName.c_str());
+        out.write_short(city.utcOffset);
+        out.write_float(city.latitude);
+        out.write_float(city.longitude);
+    }
+}
+
+std::unique_ptr<CPlace> CPlaceList::ReadPlaceRecord(CMemBuffer& in)
+{
+    if (in.read_uchar() != 0) {
+        auto zone = std::make_unique<CZonePlace>();
+        zone->zoneIndex = in.read_ushort();
+        return zone;
+    }
+    auto city = std::make_unique<CCityPlace>();
+    city->kind = in.read_uchar();
+    if (city->kind != CCityPlace::eUserCity && city->kind != CCityPlace::eDatabaseCity)
+        return nullptr;
+    city->countryIndex = in.read_ushort();
+    city->cityRef = in.read_ushort();
+    if (city->kind == CCityPlace::eUserCity) {
+        // Earlier builds stored the name in Windows-1252.
+        city->cityName = StoredTextToUtf8(in.read_string());
+        city->utcOffset = in.read_short();
+        city->latitude = in.read_float();
+        city->longitude = in.read_float();
+    }
+    return city;
+}
+
 void CPlaceList::LoadPlaces()
 {
     const std::wstring path = Device::ProgramPath(kPlacesFile);
@@ -462,30 +505,13 @@ void CPlaceList::LoadPlaces()
         m_places.clear();
         m_places.reserve(std::min<std::size_t>(count, length / kMinRecordSize));
         for (DWORD i = 0; i < count && !buffer.overrun(); ++i) {
-            std::unique_ptr<CPlace> place;
-            if (buffer.read_uchar() != 0) {
-                auto zone = std::make_unique<CZonePlace>();
-                zone->zoneIndex = buffer.read_ushort();
-                place = std::move(zone);
-            } else {
-                auto city = std::make_unique<CCityPlace>();
-                city->kind = buffer.read_uchar();
-                // A kind this program does not know has a record of unknown length: it and
-                // what follows are refused, never read as some other place.
-                if (city->kind != CCityPlace::eUserCity && city->kind != CCityPlace::eDatabaseCity)
-                    break;
-                city->countryIndex = buffer.read_ushort();
-                city->cityRef = buffer.read_ushort();
-                if (city->kind == CCityPlace::eUserCity) {
-                    // Earlier builds stored the name in Windows-1252.
-                    city->cityName = StoredTextToUtf8(buffer.read_string());
-                    city->utcOffset = buffer.read_short();
-                    city->latitude = buffer.read_float();
-                    city->longitude = buffer.read_float();
-                }
-                city->weather.Load(buffer);
-                place = std::move(city);
-            }
+            std::unique_ptr<CPlace> place = ReadPlaceRecord(buffer);
+            // A kind this program does not know has a record of unknown length: it and what
+            // follows are refused, never read as some other place.
+            if (!place)
+                break;
+            if (!place->IsZone())
+                static_cast<CCityPlace&>(*place).weather.Load(buffer);
             if (buffer.overrun())
                 break; // a record cut by the end of the file
             m_places.push_back(std::move(place));
@@ -521,24 +547,9 @@ bool CPlaceList::SavePlaces()
         if (!ok)
             break;
         CMemBuffer record;
-        if (place->IsZone()) {
-            record.write_uchar(1);
-            record.write_ushort(static_cast<const CZonePlace&>(*place).zoneIndex);
-            ok = WriteAll(file, record);
-            continue;
-        }
-        const auto& city = static_cast<const CCityPlace&>(*place);
-        record.write_uchar(0);
-        record.write_uchar(city.kind);
-        record.write_ushort(city.countryIndex);
-        record.write_ushort(city.cityRef);
-        if (city.kind == CCityPlace::eUserCity) {
-            record.write_string(city.cityName.c_str());
-            record.write_short(city.utcOffset);
-            record.write_float(city.latitude);
-            record.write_float(city.longitude);
-        }
-        ok = WriteAll(file, record) && city.weather.Save(file);
+        WritePlaceRecord(record, *place);
+        ok = WriteAll(file, record)
+            && (place->IsZone() || static_cast<const CCityPlace&>(*place).weather.Save(file));
     }
     const auto waiting = std::count_if(m_places.begin(), m_places.end(), [](const auto& place) { return place->findByName; });
     if (ok && waiting > 0) {

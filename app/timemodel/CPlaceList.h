@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+class CMemBuffer;
 class CTimeZoneDB;
 
 class CPlaceList {
@@ -65,6 +66,13 @@ public:
     // computed for another local month than the device's now (a southern summer's end
     // passed, a new year). Cheap when nothing changed. True when a period changed.
     bool RenewDaylightPeriods();
+
+    // A place's stored record, without its weather: 1 and the zone index for a zone; 0, the
+    // kind, country and city reference for a city, and a user city's name, offset and
+    // position. The reader gives null for a city kind it does not know (whose record has
+    // no known length); its texts come as UTF-8, older Windows-1252 names converted.
+    static void WritePlaceRecord(CMemBuffer& out, const CPlace& place);
+    static std::unique_ptr<CPlace> ReadPlaceRecord(CMemBuffer& in);
 
     static bool ResolveCityPlace(CTimeZoneDB& db, CCityPlace& place);
     static bool ResolveZonePlace(CTimeZoneDB& db, CZonePlace& place);

@@ -77,13 +77,8 @@ CCalculator::CCalculator(std::string errorText)
 
 void CCalculator::Reset()
 {
+    AllClear();
     m_pendingOp = eNone;
-    m_accumulator = 0;
-    m_value = 0;
-    m_noOperand = true;
-    m_fresh = true;
-    m_failed = false;
-    m_entry = "0";
     m_memory.clear();
 }
 
@@ -289,12 +284,9 @@ bool CCalculator::DispatchChar(WCHAR ch)
 
 void CCalculator::Fail()
 {
-    m_entry = m_errorText;
-    m_accumulator = 0;
-    m_value = 0;
-    m_noOperand = true;
-    m_fresh = true;
+    AllClear();
     m_pendingOp = eNone;
+    m_entry = m_errorText;
     m_failed = true;
 }
 

@@ -218,7 +218,10 @@ void CCalculatorDlg::OnKeyUp(WPARAM key)
 
 void CCalculatorDlg::OnChar(wchar_t ch)
 {
-    if (ch == 8)
+    // A phone has no point or clear key: its "*" and "#" are those, as their keys' hints say.
+    if (!IsPocketPC() && (ch == L'*' || ch == L'#'))
+        Flash(ch == L'*' ? 16 : 4);
+    else if (ch == 8)
         m_calculator.Backspace();
     else if (ch == 13)
         Flash(19);

@@ -143,6 +143,8 @@ TEST_F(KeypadPage, ThePhoneEditionShowsTheOperatorCross)
     RunPage(page, [&] {
         for (int key = 0; key < kCalculatorKeys; ++key)
             shown += IsRectEmpty(&page.KeyRect(key)) ? 0 : 1;
+        if (!IsPocketPC())
+            SaveReview("calculator-keypad-phone.png");
         SoftKey(0);
     });
     EXPECT_EQ(shown, IsPocketPC() ? 20 : 8);
@@ -154,7 +156,7 @@ TEST_F(KeypadPage, AConverterTakesOverOnlyTheEntryText)
     calculator.LoadText("20.00");
     calculator.MemoryStore();
     bool opened = false;
-    InNextPage([&] { Type(L"6*7="); SoftKey(0); }, &opened);
+    InNextPage([&] { Type(L"40+2="); SoftKey(0); }, &opened);
     OpenKeypadPage(owner.Handle(), calculator);
     EXPECT_TRUE(opened);
     EXPECT_EQ(calculator.Entry(), "42");
@@ -163,4 +165,20 @@ TEST_F(KeypadPage, AConverterTakesOverOnlyTheEntryText)
     calculator.DispatchChar(L'1');
     calculator.DispatchChar(L'=');
     EXPECT_EQ(calculator.Entry(), "43");
+}
+
+// The phone's "*" and "#" keys are the point and AC, as the hints in those keys show; on the
+// touch-screen edition "*" multiplies.
+TEST_F(KeypadPage, ThePhonesStarAndHashKeys)
+{
+    CCalculatorDlg page;
+    std::string afterPoint;
+    RunPage(page, [&] {
+        Type(L"2*5");
+        afterPoint = page.Calculator().Entry();
+        Type(L"#");
+        SoftKey(0);
+    });
+    EXPECT_EQ(afterPoint, IsPocketPC() ? "5" : "2.5");
+    EXPECT_EQ(page.Calculator().Entry(), IsPocketPC() ? "5" : "0");
 }

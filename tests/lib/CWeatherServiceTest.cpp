@@ -1,8 +1,10 @@
 #include "CWeatherService.h"
 #include "CXMLDOM.h"
 #include "NotifyRecorder.h"
+#include "OpenMeteoAnswers.h"
 #include "Watchdog.h"
 
+#include "platform/Module.h"
 #include "platform/Registry.h"
 
 #include "support/LoopbackServer.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <locale>
 #include <string>
 
 namespace {
@@ -144,6 +147,71 @@ TEST(WeatherUrl, TwoDecimalsWithAPointInAnyLocale)
     std::setlocale(LC_ALL, "C");
 }
 
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST(WeatherUrl, TheForecastAsksForTheScreensValuesWithAPointInAnyLocale)
+{
+    const std::wstring base = L"http://127.0.0.1:8080";
+    const std::wstring expected = base + L"/v1/forecast?latitude=59.33&longitude=-18.07"
+        L"&current=temperature_2m,relative_humidity_2m,weather_code,pressure_msl,wind_speed_10m,wind_direction_10m"
+        L"&daily=weather_code,temperature_2m_max,temperature_2m_min&forecast_days=7&timezone=auto"
+        L"&timeformat=unixtime&temperature_unit=celsius&wind_speed_unit=kmh";
+    EXPECT_EQ(CWeatherService::ForecastUrl(base, 59.3293f, -18.0686f), expected);
+
+    // A comma as the decimal mark for the C++ streams, and for the C library where such a
+    // locale is installed.
+    std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    EXPECT_EQ(CWeatherService::ForecastUrl(base, 59.3293f, -18.0686f), expected);
+    std::locale::global(std::locale::classic());
+    const char* comma = nullptr;
+    for (const char* name : { "de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8", "sv_SE.UTF-8", "de_DE", "fr_FR" }) {
+        if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
+            comma = name;
+            break;
+        }
+    }
+    if (!comma) {
+        std::setlocale(LC_NUMERIC, "C");
+        GTEST_SKIP() << "no C locale with a decimal comma is installed";
+    }
+    EXPECT_EQ(CWeatherService::ForecastUrl(base, 59.3293f, -18.0686f), expected) << comma;
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+// Writes (or with null removes) a string value under the library's machine key.
+void MachineValue(const wchar_t* name, const wchar_t* value)
+{
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Quillfern\\Horavista", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+    if (value) {
+        const std::wstring text = value;
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       DWORD((text.size() + 1) * sizeof(WCHAR)));
+    } else {
+        RegDeleteValueW(key, name);
+    }
+    RegCloseKey(key);
+}
+
+TEST(WeatherProvider, TheRegistryChoosesTheSource)
+{
+    TempFolder folder;
+    const struct {
+        const wchar_t* value;
+        eWeatherProvider provider;
+    } rows[] = {
+        { nullptr, eOpenMeteo }, { L"", eOpenMeteo },    { L"open-meteo", eOpenMeteo },
+        { L"xml", eWeatherXml }, { L"XML", eWeatherXml }, { L"soap", eOpenMeteo },
+    };
+    for (const auto& row : rows) {
+        MachineValue(L"WeatherProvider", row.value);
+        EXPECT_EQ(CWeatherService().Provider(), row.provider) << (row.value ? Device::ToUtf8(row.value) : "none");
+    }
+}
+
 struct WeatherServiceTest : ::testing::Test {
     TempFolder folder;
     LoopbackServer server;
@@ -171,8 +239,32 @@ struct WeatherServiceTest : ::testing::Test {
         server.Start();
     }
 
+    // A server of its own that answers `path` (a pattern) with `status` and `body`.
+    static void Serve(LoopbackServer& one, const char* path, int status, const std::string& body)
+    {
+        Force(1);
+        one.Http().Get(path, [status, body](const httplib::Request&, httplib::Response& r) {
+            r.status = status;
+            r.set_content(body, "text/plain");
+        });
+        one.Start();
+    }
+
+    // One fetch from `provider` at `base`, run to its end: the story it told.
+    static std::string FetchFrom(CWeatherService& service, eWeatherProvider provider, const std::wstring& base)
+    {
+        NotifyRecorder notes;
+        service.SetProvider(provider);
+        service.SetServer(base);
+        if (!service.Start(notes.Window(), 59.33f, 18.07f))
+            return "not started";
+        notes.PumpWhile([&] { return service.IsRunning(); });
+        return notes.Story();
+    }
+
     void Fetch(CWeatherService& service, float latitude, float longitude)
     {
+        service.SetProvider(eWeatherXml);
         service.SetServer(server.Base());
         ASSERT_TRUE(service.Start(recorder.Window(), latitude, longitude));
         recorder.PumpWhile([&] { return service.IsRunning(); });
@@ -221,18 +313,9 @@ TEST_F(WeatherServiceTest, EachAnswerEndsWithItsMessage)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.body.size());
         LoopbackServer one;
-        Force(1);
-        one.Http().Get(".*", [&](const httplib::Request&, httplib::Response& r) {
-            r.status = row.status;
-            r.set_content(row.body, "text/xml");
-        });
-        one.Start();
-        NotifyRecorder notes;
+        Serve(one, ".*", row.status, row.body);
         CWeatherService service;
-        service.SetServer(one.Base());
-        ASSERT_TRUE(service.Start(notes.Window(), 1.0f, 2.0f));
-        notes.PumpWhile([&] { return service.IsRunning(); });
-        EXPECT_EQ(notes.Story(), row.story) << row.status;
+        EXPECT_EQ(FetchFrom(service, eWeatherXml, one.Base()), row.story) << row.status;
         EXPECT_EQ(service.GetWeatherReport().time, row.time);
     }
 
@@ -240,6 +323,73 @@ TEST_F(WeatherServiceTest, EachAnswerEndsWithItsMessage)
     CWeatherService offline;
     Fetch(offline, 1.0f, 2.0f);
     EXPECT_EQ(recorder.Story(), "NOCONNECTION");
+}
+
+TEST_F(WeatherServiceTest, TheOpenSourceByDefaultAtTheAddressTheRegistryGives)
+{
+    std::string latitude;
+    std::string longitude;
+    std::string units;
+    Force(1);
+    server.Http().Get("/v1/forecast", [&](const httplib::Request& request, httplib::Response& r) {
+        latitude = request.get_param_value("latitude");
+        longitude = request.get_param_value("longitude");
+        units = request.get_param_value("timeformat") + " " + request.get_param_value("temperature_unit") + " "
+            + request.get_param_value("wind_speed_unit");
+        r.set_content(kClearDay, "application/json");
+    });
+    server.Start();
+    MachineValue(L"OpenMeteoServer", server.Base().c_str());
+    CWeatherService service;
+    ASSERT_TRUE(service.Start(recorder.Window(), 59.3293f, 18.0686f));
+    recorder.PumpWhile([&] { return service.IsRunning(); });
+    EXPECT_EQ(latitude, "59.33");
+    EXPECT_EQ(longitude, "18.07");
+    EXPECT_EQ(units, "unixtime celsius kmh");
+    EXPECT_EQ(recorder.Story(), "CONNECTED SIZE NAME COMPLETE");
+    EXPECT_EQ(recorder.Progress(), (std::vector<WPARAM> { 1, 2, 3, 4 }));
+    EXPECT_EQ(service.GetWeatherReport().time, 1781262000);
+    EXPECT_EQ(service.GetWeatherReport().condition, eClear);
+    EXPECT_TRUE(service.GetWeatherReport().days[6].valid);
+}
+
+TEST_F(WeatherServiceTest, EachOpenSourceAnswerEndsWithItsMessage)
+{
+    std::string huge = kClearDay;
+    huge.insert(huge.size() - 1, ",\"pad\":\"" + std::string(CWeatherService::kAnswerCap, 'x') + "\"");
+    const struct {
+        const char* name;
+        int status;
+        std::string body;
+        const char* story;
+    } rows[] = {
+        { "clear day", 200, kClearDay, "CONNECTED SIZE NAME COMPLETE" },
+        { "too many requests", 429, R"({"error":true,"reason":"Daily API request limit exceeded."})",
+          "CONNECTED SIZE NAME NOCONNECTION" },
+        { "server error", 500, "", "CONNECTED SIZE NAME NOCONNECTION" },
+        { "wrong types", 200, ClearDayWith(R"("weather_code":0,)", R"("weather_code":"clear",)"),
+          "CONNECTED SIZE NAME FAILED" },
+        { "missing daily arrays", 200, ClearDayWith(R"("daily":)", R"("hourly":)"), "CONNECTED SIZE NAME FAILED" },
+        { "over the cap", 200, huge, "CONNECTED SIZE NAME FAILED" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoopbackServer one;
+        Serve(one, "/v1/forecast", row.status, row.body);
+        CWeatherService service;
+        const std::string story = FetchFrom(service, eOpenMeteo, one.Base());
+        EXPECT_EQ(story, row.story);
+        const bool complete = story.ends_with("COMPLETE");
+        EXPECT_EQ(service.GetWeatherReport().time, complete ? 1781262000 : 0);
+        EXPECT_EQ(service.GetWeatherReport().days[0].valid, complete);
+    }
+
+    // A body cut short of its length.
+    RawServer cut("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                  + std::to_string(kClearDay.size()) + "\r\n\r\n" + kClearDay.substr(0, 200));
+    CWeatherService service;
+    EXPECT_EQ(FetchFrom(service, eOpenMeteo, cut.Base()), "CONNECTED SIZE NAME FAILED");
+    EXPECT_EQ(service.GetWeatherReport().time, 0);
 }
 
 TEST_F(WeatherServiceTest, StopInsideANotificationHandlerOnlySignals)

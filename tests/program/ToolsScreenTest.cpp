@@ -4,6 +4,7 @@
 #include "ProgramFixture.h"
 
 #include "CToolsView.h"
+#include "DeviceFlags.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(ToolsProgram, EveryEntryOpensItsPageAndTheClosingKeyStaysThere)
         { eUnitTool, L"градусы", VK_F1 },
         { ePlannerTool, L"Планировщик встреч", VK_ESCAPE },
         { eStopwatchTool, L"00:00:00:00", VK_ESCAPE },
-        { eUpdateTool, L"Обновление данных", VK_F2 },
+        { eUpdateTool, L"Обновление данных", VK_F1 }, // Cancel; Run would go online
         { eSettingsTool, L"Тема белого цвета", VK_F2 },
         { eAboutTool, L"Horavista, версия", VK_RETURN },
     };
@@ -139,4 +140,24 @@ TEST_F(ToolsProgram, HidingTheIconBarGivesTheScreensItsRoom)
     GetClientRect(Frame().Handle(), &client);
     GetClientRect(Tools().Handle(), &screen);
     EXPECT_EQ(screen.bottom, client.bottom);
+}
+
+// With a keyboard, the settings page's last row assigns hardware keys to the calculator; the
+// map is saved as the page closes.
+TEST_F(ToolsProgram, TheKeyRowOpensTheKeyAssignmentPage)
+{
+    if (!IsPocketPC())
+        GTEST_SKIP() << "the phone edition has no keyboard to assign";
+    Device::RegistrySetDword(HKEY_CURRENT_USER, L"Software\\Microsoft\\Shell", L"HasKeyboard", 1);
+    bool keymapOpened = false;
+    OpenEntry(eSettingsTool, [&] {
+        for (int i = 0; i < 11; ++i)
+            Key(VK_DOWN);
+        InNextPage([&] { Type(L"q"); Key(VK_F1); }, &keymapOpened); // slot 0 ("7"), Done
+        Key(VK_RETURN);
+        Key(VK_F2);
+    });
+    EXPECT_TRUE(keymapOpened);
+    EXPECT_EQ(CAppSettings::Instance().Values().keymap[0], DWORD(L'q'));
+    EXPECT_EQ(LoadSettings().keymap[0], DWORD(L'q')) << "in the registry";
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
@@ -124,6 +125,10 @@ TEST(LanguagePacks, AboutTextCreditsEveryDataSource)
         const std::wstring about(text, std::size_t(length));
         for (const wchar_t* credit : credits)
             EXPECT_NE(about.find(credit), std::wstring::npos) << Device::ToUtf8(credit);
+        // The weather screen's own line for the weather source.
+        const int weatherLength = LoadStringW(pack, 1100, reinterpret_cast<WCHAR*>(&text), 0);
+        EXPECT_NE(std::wstring(text, std::size_t(std::max(weatherLength, 0))).find(L"Open-Meteo.com (CC BY 4.0)"),
+                  std::wstring::npos);
         FreeLibrary(pack);
     }
 }

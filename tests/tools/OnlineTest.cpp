@@ -3,6 +3,7 @@
 
 #include "platform/Registry.h"
 
+#include "lib/OpenMeteoAnswers.h"
 #include "support/TempFolder.h"
 #include "tools/RunHvctl.h"
 
@@ -197,7 +198,8 @@ TEST(Online, WeatherPrintsTheParsedReport)
                      "<low>19</low><icon>tstorms</icon></forecastday></simpleforecast></forecast></location>");
     WebServer server(folder.Path() + "site");
     ASSERT_TRUE(server.Running());
-    const HvctlResult result = Hvctl("weather --lat -33.8688 --lon 151.2093 --server " + server.Base());
+    const HvctlResult result
+        = Hvctl("weather --lat -33.8688 --lon 151.2093 --provider xml --server " + server.Base());
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("complete\n"
                                  "time: 1765600000\n"
@@ -210,6 +212,34 @@ TEST(Online, WeatherPrintsTheParsedReport)
                                  "day 1: time 1765620000 high 27 low 19 condition 18\n"),
               std::string::npos)
         << result.output;
+}
+
+TEST(Online, WeatherFromTheOpenSourcePrintsTheMappedReport)
+{
+    TempFolder folder;
+    ForceOnline();
+    fs::create_directories(folder.Path() + "site/v1");
+    folder.WriteFile("site/v1/forecast", kClearDay);
+    WebServer server(folder.Path() + "site");
+    ASSERT_TRUE(server.Running());
+    const HvctlResult result = Hvctl("weather --lat 59.33 --lon 18.07 --server " + server.Base());
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("complete\n"
+                                 "time: 1781262000\n"
+                                 "station: 59.3400 18.0600\n"
+                                 "temperature: 22\n"
+                                 "condition: 5\n"
+                                 "wind: 12 direction 10\n"
+                                 "pressure: 1021\n"
+                                 "humidity: 48\n"
+                                 "day 1: time 1781258400 high 23 low 13 condition 5\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("day 7: time 1781776800 high 25 low 15 condition 18\n"), std::string::npos)
+        << result.output;
+
+    const HvctlResult wrong = Hvctl("weather --lat 59.33 --lon 18.07 --provider soap");
+    EXPECT_EQ(wrong.status, 2) << wrong.output;
 }
 
 }

@@ -25,6 +25,7 @@ int RunWeather(const Arguments& args);
 int RunPlaces(const Arguments& args);
 int RunSearch(const Arguments& args);
 int RunCalc(const Arguments& args);
+int RunPlanner(const Arguments& args);
 int RunUnits(const Arguments& args);
 int RunCurrency(const Arguments& args);
 

@@ -13,7 +13,7 @@
 
 int RunWeather(const Arguments& args)
 {
-    if (const int status = CheckArguments(args, "weather", { "--lat", "--lon", "--server" }); status >= 0)
+    if (const int status = CheckArguments(args, "weather", { "--lat", "--lon", "--provider", "--server" }); status >= 0)
         return status;
     bool hasLat = false;
     bool hasLon = false;
@@ -24,6 +24,16 @@ int RunWeather(const Arguments& args)
         return 2;
     }
     CWeatherService service;
+    bool hasProvider = false;
+    const std::string providerName = Option(args, "--provider", {}, &hasProvider);
+    if (hasProvider) {
+        eWeatherProvider provider = eOpenMeteo;
+        if (!WeatherProviderNamed(Device::FromUtf8(providerName), provider)) {
+            std::fprintf(stderr, "hvctl: weather --provider is open-meteo or xml, not %s\n", providerName.c_str());
+            return 2;
+        }
+        service.SetProvider(provider);
+    }
     bool hasServer = false;
     const std::string server = Option(args, "--server", {}, &hasServer);
     if (hasServer)
