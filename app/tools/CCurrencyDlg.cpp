@@ -274,8 +274,10 @@ void CCurrencyDlg::RemoveCurrency()
 void CCurrencyDlg::UpdateRates()
 {
     SaveUser();
-    if (RunCurrencyUpdate(Handle()))
+    if (RunCurrencyUpdate(Handle())) {
         LoadUser();
+        ShowList();
+    }
     SetFocus(Handle());
 }
 

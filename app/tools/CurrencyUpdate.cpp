@@ -1,6 +1,11 @@
 #include "CurrencyUpdate.h"
 
-bool RunCurrencyUpdate(HWND)
+#include "CProgressDlg.h"
+#include "ResourceIds.h"
+
+bool RunCurrencyUpdate(HWND owner)
 {
-    return false;
+    CProgressDlg progress;
+    progress.SetKind(CProgressDlg::eCurrencyUpdate);
+    return progress.Run(owner) == ID_DONE;
 }

@@ -4,6 +4,9 @@
 #include "ResourceIds.h"
 
 #include "ConverterPageFixture.h"
+#include "lib/Gzip.h"
+#include "support/LoopbackServer.h"
+#include "support/Pump.h"
 
 #include "CMemBuffer.h"
 
@@ -150,4 +153,30 @@ TEST_F(CurrencyPage, TheKeypadInputMethodIsCurrentWhileThePageIsOpen)
     EXPECT_EQ(markWhileOpen, L"1");
     EXPECT_TRUE(KeyboardCurrent());
     EXPECT_EQ(KeypadMark(), L"0");
+}
+
+TEST_F(CurrencyPage, UpdateBringsNewRatesAndKeepsTheRows)
+{
+    WriteRows({ "USD", "EUR" }, 0, "10");
+    LoopbackServer server;
+    server.ServeFiles({ { "/horavista/Currency.zip", Gzip(FixtureRatesFile(0, 0.25f)) } });
+    server.Start();
+    // The device's connection up, both update servers on loopback.
+    Device::RegistrySetDword(HKEY_LOCAL_MACHINE, L"System\\State\\Connectivity", L"Force", 1);
+    for (const wchar_t* name : { L"UpdateServer", L"UpdateServer2" })
+        Device::RegistrySetString(HKEY_LOCAL_MACHINE, L"Software\\Quillfern\\Horavista", name, server.Base());
+    CCurrencyDlg page;
+    RowList before, after;
+    RunPage(page, [&] {
+        before = Rows(page);
+        PostMessageW(page.Handle(), WM_COMMAND, ID_REFRESH, 0);
+        // The progress page ends itself once the rates are installed.
+        EXPECT_TRUE(PumpUntil([&] { return Rows(page) != before; }));
+        after = Rows(page);
+        SoftKey(0);
+    });
+    EXPECT_EQ(before, (RowList { { "USD", L"10.00" }, { "EUR", L"5.00" } }));
+    EXPECT_EQ(after, (RowList { { "USD", L"10.00" }, { "EUR", L"2.50" } }));
+    EXPECT_EQ(folder.ReadFile("data/currency.dat"), FixtureRatesFile(0, 0.25f));
+    server.Release();
 }

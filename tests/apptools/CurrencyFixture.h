@@ -31,8 +31,8 @@ inline const std::vector<FixtureRate>& FixtureRates()
     return rates;
 }
 
-// The file's bytes, as the data compiler writes them.
-inline std::string FixtureRatesFile(unsigned base = 0)
+// The file's bytes, as the data compiler writes them; `euro` replaces the euro's rate.
+inline std::string FixtureRatesFile(unsigned base = 0, float euro = 0.5f)
 {
     SYSTEMTIME day { 2026, 3, 0, 13, 0, 0, 0, 0 };
     FILETIME time {};
@@ -46,7 +46,7 @@ inline std::string FixtureRatesFile(unsigned base = 0)
         buffer.write_uint(time.dwLowDateTime);
         buffer.write_uint(time.dwHighDateTime);
         buffer.write_int(r.flag);
-        buffer.write_float(r.rate);
+        buffer.write_float(std::string(r.code) == "EUR" ? euro : r.rate);
     }
     return std::string(reinterpret_cast<const char*>(buffer.dataPtr()), buffer.currPosition());
 }
