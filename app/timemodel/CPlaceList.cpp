@@ -439,7 +439,7 @@ void CPlaceList::ResolveAllByName()
 
 void CPlaceList::LoadPlaces()
 {
-    const std::wstring path = Device::ProgramPath(kPlacesFile);
+    const std::wstring path = Device::ReadFilePath(kPlacesFile);
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
@@ -493,7 +493,7 @@ void CPlaceList::LoadPlaces()
         damaged = buffer.overrun() || m_places.size() < count
             || (buffer.currPosition() < length && !ReadNamesBlock(buffer, m_places));
         if (damaged)
-            KeepDamagedCopy(path, view, length);
+            KeepDamagedCopy(Device::UserFilePath(kPlacesFile), view, length);
         buffer.attach(nullptr, 0);
     }
     UnmapViewOfFile(view);
@@ -504,7 +504,7 @@ void CPlaceList::LoadPlaces()
 
 bool CPlaceList::SavePlaces()
 {
-    const std::wstring path = Device::ProgramPath(kPlacesFile);
+    const std::wstring path = Device::UserFilePath(kPlacesFile);
     if (path.empty())
         return false;
     const std::wstring temporary = path + L".tmp";
