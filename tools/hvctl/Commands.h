@@ -24,6 +24,7 @@ int RunUpdate(const Arguments& args);
 int RunWeather(const Arguments& args);
 int RunPlaces(const Arguments& args);
 int RunSearch(const Arguments& args);
+int RunConfig(const Arguments& args);
 
 // The usage line of a command of the table, e.g. "update [--mode data|currency|all] ...".
 const char* CommandUsage(const char* command);

@@ -21,6 +21,7 @@ const Command kCommands[] = {
     { "check-time", "check-time [--from ISO] [--months N] | [--year Y]... [--any-tzdata] [--zones FILE] [--report FILE]   local times against IANA", RunCheckTime },
     { "update", "update [--mode data|currency|all] [--server URL] [--server2 URL] [--program-dir DIR]   run the data update", RunUpdate },
     { "weather", "weather --lat L --lon L [--server URL]   fetch and print a weather report", RunWeather },
+    { "config", "config list | get KEY | set KEY VALUE [--dword]   the device's registry (KEY: a name of the list, or HKLM\\PATH\\NAME)", RunConfig },
 };
 
 const Command* Find(const char* name)
