@@ -65,7 +65,9 @@ std::string Rates(unsigned count, unsigned base = 0)
     buffer.write_uint(count);
     buffer.write_uint(base);
     for (unsigned i = 0; i < count; ++i) {
-        buffer.write_string(("C" + std::to_string(i)).c_str());
+        std::string code = "C";
+        code += std::to_string(i);
+        buffer.write_string(code.c_str());
         buffer.write_string("Currency");
         buffer.write_uint(0xD53E8000u);
         buffer.write_uint(0x019DB1DEu);
