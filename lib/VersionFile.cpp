@@ -50,8 +50,10 @@ bool WriteVersionFile(const std::wstring& path, const CVersionFile& version)
 bool ReadInstalledVersion(CVersionFile& version)
 {
     CVersionFile shipped, user;
-    const bool hasShipped = ReadVersionFile(Device::ProgramPath(kVersionFileName), shipped);
-    const bool hasUser = !Device::ProgramFolderWritable() && ReadVersionFile(Device::UserFilePath(kVersionFileName), user);
+    const std::wstring programPath = Device::ProgramPath(kVersionFileName);
+    const std::wstring userPath = Device::ReadFilePath(kVersionFileName);
+    const bool hasShipped = ReadVersionFile(programPath, shipped);
+    const bool hasUser = userPath != programPath && ReadVersionFile(userPath, user);
     if (!hasShipped && !hasUser)
         return false;
     if (!hasShipped || !hasUser) {
@@ -70,13 +72,11 @@ bool ReadInstalledVersion(CVersionFile& version)
 
 void RetireStaleUserData()
 {
-    if (Device::ProgramFolderWritable())
-        return;
     CVersionFile shipped, user;
-    const std::wstring userPath = Device::UserFilePath(kVersionFileName);
-    if (userPath.empty() || !ReadVersionFile(Device::ProgramPath(kVersionFileName), shipped)
-        || !ReadVersionFile(userPath, user))
-        return;
+    const std::wstring programPath = Device::ProgramPath(kVersionFileName);
+    const std::wstring userPath = Device::ReadFilePath(kVersionFileName);
+    if (userPath == programPath || !ReadVersionFile(programPath, shipped) || !ReadVersionFile(userPath, user))
+        return; // a writable program folder, or no update in the user's folder yet
     const auto retire = [](std::initializer_list<const wchar_t*> files) {
         for (const wchar_t* file : files) {
             const std::wstring path = Device::UserFilePath(file);
