@@ -100,6 +100,7 @@ install: release
 	cmake --install build-release --prefix "$(PREFIX)"
 
 package: release
+	rm -f build-release/horavista_*.deb
 	cd build-release && cpack
 
 clean:
