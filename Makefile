@@ -15,11 +15,13 @@ DEB_PACKAGES += nlohmann-json3-dev
 DEB_PACKAGES += clang libclang-rt-14-dev
 # hvctl check-time compares with the machine's zoneinfo: at least the release the data was built from.
 DEB_PACKAGES += tzdata
+# The package: dpkg-shlibdeps (with file) finds its dependencies; its desktop files are checked.
+DEB_PACKAGES += dpkg-dev file desktop-file-utils appstream
 DATA_TZDATA := $(shell sed -n '2s/.*tzdata \([^[:space:]]*\).*/\1/p' data/src/version.tsv)
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench asan fuzz review clean
+.PHONY: all deps configure build test run bench asan fuzz review release install package clean
 
 all: build
 
@@ -59,6 +61,7 @@ run: build
 
 bench: build
 	@for b in build/bin/bench_*; do echo "== $$b"; $$b; done
+	@echo "== bench/window-rss"; bench/window-rss build/bin/horavista
 
 # The picture libraries and the clocks drawn with them, as PNGs in build/review/ for a look.
 review: build
@@ -85,5 +88,22 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	fuzz/run.sh $(FUZZ_SECONDS)
 
+# A packager's build in build-release/: Release, no tests. Warnings stop it only with
+# HV_WERROR=ON (as CI has it). `make install PREFIX=/opt/x` (or DESTDIR=...) installs it,
+# `make package` makes build-release/horavista_<version>_<arch>.deb.
+PREFIX ?= /usr/local
+HV_WERROR ?= OFF
+release: deps
+	cmake -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHV_WERROR=$(HV_WERROR) \
+	  -DHV_BUILD_TESTS=OFF -DHV_BUILD_BENCH=OFF
+	cmake --build build-release -j $(JOBS)
+
+install: release
+	cmake --install build-release --prefix "$(PREFIX)"
+
+package: release
+	rm -f build-release/horavista_*.deb
+	cd build-release && cpack
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-release

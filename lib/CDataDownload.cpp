@@ -24,13 +24,13 @@ constexpr const wchar_t* kVersion = L"version50";
 constexpr const wchar_t* kZones = L"TimezoneDB50_Z";
 constexpr const wchar_t* kCities = L"TimezoneDB50_C";
 constexpr const wchar_t* kRules = L"daylightRules50";
-constexpr const wchar_t* kVersionFile = L"data/version50.dat";
 constexpr const wchar_t* kTargets[] = { L"data/currency.dat", L"data/TimezoneDB50_Z.dat", L"data/TimezoneDB50_C.dat",
                                         L"data/daylightRules50.dat" };
 
+// Where the job writes: the program folder's data/, or the user's when that is read-only.
 std::wstring Path(const std::wstring& relative)
 {
-    return Device::ProgramPath(relative.c_str());
+    return Device::UserFilePath(relative.c_str());
 }
 
 std::wstring TempPath(const wchar_t* name)
@@ -47,7 +47,7 @@ bool Exists(const std::wstring& path)
 std::uint64_t UnpackLimit()
 {
     ULARGE_INTEGER available {};
-    const std::wstring folder = Path(L"data");
+    const std::wstring folder = Path(L"data/");
     if (!folder.empty() && GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr))
         return std::min(CDataDownload::kUnpackLimit, available.QuadPart);
     return CDataDownload::kUnpackLimit;
@@ -270,8 +270,9 @@ bool CDataDownload::CheckVersion(unsigned& flags)
     flags = 0;
     if (!ReadVersionFile(TempPath(kVersion), m_remote))
         return false;
+    RetireStaleUserData();
     CVersionFile local;
-    if (!ReadVersionFile(Path(kVersionFile), local)) {
+    if (!ReadInstalledVersion(local)) {
         // Missing or damaged: both sets are due, and any text is newer than none.
         local = CVersionFile {};
         flags = kZoneData | kRuleData;
@@ -289,11 +290,11 @@ bool CDataDownload::CheckVersion(unsigned& flags)
 
 void CDataDownload::UpdateVersion(unsigned replaced, bool allDone)
 {
-    const std::wstring path = Path(kVersionFile);
+    const std::wstring path = Path(kVersionFileName);
     if (path.empty())
         return;
     CVersionFile local;
-    if (!ReadVersionFile(path, local)) {
+    if (!ReadInstalledVersion(local)) {
         // Taking the server's file claims its releases: only when every set it names was
         // replaced, or the next job would skip what failed now.
         if (allDone)

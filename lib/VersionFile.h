@@ -21,3 +21,16 @@ bool ReadVersion(CMemBuffer& buffer, CVersionFile& version);
 bool ReadVersionFile(const std::wstring& path, CVersionFile& version);
 // Writes the whole file anew (through a temporary file): the text and both numbers.
 bool WriteVersionFile(const std::wstring& path, const CVersionFile& version);
+
+// The installed data's version: the newer of the user folder's version file and the shipped
+// one, field by field (numbers by value, the text byte-wise). False when neither reads.
+bool ReadInstalledVersion(CVersionFile& version);
+
+// After the program itself was replaced by a newer release, the user folder's copies of the
+// data sets the shipped files have overtaken are removed, so readers fall back to the shipped
+// ones, and the user's version file takes the shipped numbers. Nothing to do while the
+// program folder is writable.
+void RetireStaleUserData();
+
+// Where the version file is written and read (the user's copy, or the program folder's).
+extern const wchar_t* const kVersionFileName;

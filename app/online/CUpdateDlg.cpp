@@ -55,7 +55,10 @@ LRESULT CUpdateDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != kCheckSpace)
         return CPage::WindowProc(message, wParam, lParam);
-    const std::wstring folder = Device::ProgramPath(L"data");
+    // Where the update installs: the program folder's data/, or the user's when that is read-only.
+    std::wstring folder = Device::UserFilePath(L"data/");
+    if (!folder.empty() && folder.back() == L'/')
+        folder.pop_back();
     if (!EnoughSpace(m_freeSpace(folder))) {
         CMessagePage warning(LoadText(IDS_NO_SPACE) + L" " + folder, false);
         warning.Run(Handle());

@@ -482,7 +482,7 @@ std::unique_ptr<CPlace> CPlaceList::ReadPlaceRecord(CMemBuffer& in)
 
 void CPlaceList::LoadPlaces()
 {
-    const std::wstring path = Device::ProgramPath(kPlacesFile);
+    const std::wstring path = Device::ReadFilePath(kPlacesFile);
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
@@ -519,7 +519,7 @@ void CPlaceList::LoadPlaces()
         damaged = buffer.overrun() || m_places.size() < count
             || (buffer.currPosition() < length && !ReadNamesBlock(buffer, m_places));
         if (damaged)
-            KeepDamagedCopy(path, view, length);
+            KeepDamagedCopy(Device::UserFilePath(kPlacesFile), view, length);
         buffer.attach(nullptr, 0);
     }
     UnmapViewOfFile(view);
@@ -530,7 +530,7 @@ void CPlaceList::LoadPlaces()
 
 bool CPlaceList::SavePlaces()
 {
-    const std::wstring path = Device::ProgramPath(kPlacesFile);
+    const std::wstring path = Device::UserFilePath(kPlacesFile);
     if (path.empty())
         return false;
     const std::wstring temporary = path + L".tmp";

@@ -3,6 +3,8 @@
 #include "platform/Files.h"
 #include "platform/Module.h"
 
+#include "VersionFile.h"
+
 #include <algorithm>
 
 namespace {
@@ -66,12 +68,13 @@ void CTimeZoneDB::Unload()
 
 bool CTimeZoneDB::Load()
 {
-    const std::wstring cities = Device::ProgramPath(kCityFile);
+    RetireStaleUserData();
+    const std::wstring cities = Device::ReadFilePath(kCityFile);
     if (cities.empty()) { // a program folder too deep for the path limit
         Unload();
         return false;
     }
-    return Load(cities, Device::ProgramPath(kZoneFile), Device::ProgramPath(kRulesFile));
+    return Load(cities, Device::ReadFilePath(kZoneFile), Device::ReadFilePath(kRulesFile));
 }
 
 bool CTimeZoneDB::Load(const std::wstring& cityFile, const std::wstring& zoneFile, const std::wstring& rulesFile)

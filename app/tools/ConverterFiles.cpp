@@ -18,17 +18,17 @@ bool Save(const std::wstring& path, CMemBuffer& buffer)
 
 std::wstring CurrencyRatesPath()
 {
-    return Device::ProgramPath(L"data/currency.dat");
+    return Device::ReadFilePath(L"data/currency.dat");
 }
 
 std::wstring CurrencyUserPath()
 {
-    return Device::ProgramPath(L"data/currencyUser.dat");
+    return Device::UserFilePath(L"data/currencyUser.dat");
 }
 
 std::wstring MetricUserPath()
 {
-    return Device::ProgramPath(L"data/metricUser.dat");
+    return Device::UserFilePath(L"data/metricUser.dat");
 }
 
 bool IsAmountText(const std::string& text)

@@ -13,7 +13,8 @@
 
 class CMemBuffer;
 
-// Where each file lives; the one place that names it.
+// Where each file lives; the one place that names it. The user's files are in the user's
+// folder when the program folder is read-only; the rates are read from an update there first.
 std::wstring CurrencyRatesPath();
 std::wstring CurrencyUserPath();
 std::wstring MetricUserPath();

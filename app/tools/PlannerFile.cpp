@@ -29,7 +29,7 @@ bool IsCalendarDay(const SYSTEMTIME& date)
 
 std::wstring PlannerFilePath()
 {
-    return Device::ProgramPath(L"data/plannerUser.dat");
+    return Device::UserFilePath(L"data/plannerUser.dat");
 }
 
 bool ParsePlannerFile(const void* bytes, std::size_t size, PlannerData& out)

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -264,8 +265,12 @@ HINTERNET HttpOpenRequestW(HINTERNET connectionHandle, const WCHAR* verb, const 
     }
     request->http10 = version && Narrow(version) == "HTTP/1.0";
     std::string target = Narrow(path);
-    if (target.empty() || target[0] != '/')
-        target.insert(0, "/");
+    if (target.empty() || target[0] != '/') {
+        // Appended rather than inserted: GCC 12's optimiser sees a false overlap in that.
+        std::string rooted(1, '/');
+        rooted += target;
+        target = std::move(rooted);
+    }
     const bool secure = (flags & INTERNET_FLAG_SECURE) != 0;
     request->url = std::string(secure ? "https://" : "http://") + HostForUrl(connection->host) + ":"
         + std::to_string(connection->port) + target;

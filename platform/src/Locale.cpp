@@ -435,7 +435,11 @@ LCID LcidOfPosixLocale(const char* name)
         if (U_FAILURE(status))
             return 0;
     }
-    const std::string full = std::string(language) + (*country ? "_" + std::string(country) : std::string());
+    std::string full = language;
+    if (*country) {
+        full += '_';
+        full += country;
+    }
     return LCID(uloc_getLCID(full.c_str()));
 }
 

@@ -3,7 +3,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -14,6 +18,38 @@ std::string ExecutablePath()
     if (n <= 0)
         return {};
     return std::string(buffer, std::size_t(n));
+}
+
+bool InGroup(gid_t group)
+{
+    if (group == getegid())
+        return true;
+    const int count = getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(std::size_t(count), 0);
+    const int got = getgroups(count, groups.data());
+    for (int k = 0; k < got; ++k) {
+        if (groups[std::size_t(k)] == group)
+            return true;
+    }
+    return false;
+}
+
+// The write bit that applies to this user, whoever it is, on a file system that takes writes.
+bool WritableByBits(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    struct statvfs volume {};
+    if (::statvfs(path.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY))
+        return false;
+    if (info.st_uid == geteuid())
+        return info.st_mode & S_IWUSR;
+    if (InGroup(info.st_gid))
+        return info.st_mode & S_IWGRP;
+    return info.st_mode & S_IWOTH;
 }
 
 }
@@ -53,6 +89,53 @@ std::wstring ProgramPath(const wchar_t* relative)
     if (path.size() >= MAX_PATH)
         return {};
     return path;
+}
+
+std::string UserDataFolder()
+{
+    // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
+    std::string folder;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
+        folder = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = std::string(home && *home ? home : "/tmp") + "/.local/share";
+    }
+    if (folder.back() != '/')
+        folder += '/';
+    return folder + "horavista/";
+}
+
+bool ProgramFolderWritable()
+{
+    const std::string folder = ToUtf8(ProgramFolder());
+    std::error_code error;
+    const bool hasData = std::filesystem::is_directory(folder + "data", error);
+    return WritableByBits(hasData ? folder + "data" : folder);
+}
+
+std::wstring UserFilePath(const wchar_t* relative)
+{
+    if (ProgramFolderWritable())
+        return ProgramPath(relative);
+    std::wstring path = FromUtf8(UserDataFolder()) + (relative ? relative : L"");
+    if (path.size() >= MAX_PATH)
+        return {};
+    const std::filesystem::path parent = std::filesystem::path(ToUtf8(path)).parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(parent, error);
+    return path;
+}
+
+std::wstring ReadFilePath(const wchar_t* relative)
+{
+    if (ProgramFolderWritable())
+        return ProgramPath(relative);
+    const std::wstring user = FromUtf8(UserDataFolder()) + (relative ? relative : L"");
+    struct stat info {};
+    if (user.size() < MAX_PATH && ::stat(ToUtf8(user).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return user;
+    return ProgramPath(relative);
 }
 
 std::string ToUtf8(const std::wstring& text)

@@ -640,11 +640,8 @@ std::string DeviceFolder()
     std::string folder;
     if (const char* dir = std::getenv("HORAVISTA_DEVICE_DIR"); dir && *dir) {
         folder = dir;
-    } else if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
-        folder = std::string(data) + "/horavista/device";
     } else {
-        const char* home = std::getenv("HOME");
-        folder = std::string(home && *home ? home : "/tmp") + "/.local/share/horavista/device";
+        folder = UserDataFolder() + "device";
     }
     if (folder.back() != '/')
         folder += '/';

@@ -96,8 +96,12 @@ ResourceModule* AsModule(HMODULE module)
 // "#6" for numbered types; names upper-cased as the packer writes them.
 std::string TypeKey(const WCHAR* type)
 {
-    if (IS_INTRESOURCE(type))
-        return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(type));
+    if (IS_INTRESOURCE(type)) {
+        // Appended rather than "#" + number: GCC 12's optimiser sees a false overlap in that.
+        std::string key = "#";
+        key += std::to_string(reinterpret_cast<std::uintptr_t>(type));
+        return key;
+    }
     std::string key = Device::ToUtf8(type);
     for (char& c : key)
         c = char(std::toupper(static_cast<unsigned char>(c)));

@@ -3,11 +3,14 @@
 #include "Gzip.h"
 #include "NotifyRecorder.h"
 #include "Servers.h"
+#include "VersionFile.h"
 #include "Watchdog.h"
 
+#include "platform/Module.h"
 #include "platform/Registry.h"
 
 #include "support/LoopbackServer.h"
+#include "support/ReadOnlyInstall.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +65,9 @@ std::string Rates(unsigned count, unsigned base = 0)
     buffer.write_uint(count);
     buffer.write_uint(base);
     for (unsigned i = 0; i < count; ++i) {
-        buffer.write_string(("C" + std::to_string(i)).c_str());
+        std::string code = "C";
+        code += std::to_string(i);
+        buffer.write_string(code.c_str());
         buffer.write_string("Currency");
         buffer.write_uint(0xD53E8000u);
         buffer.write_uint(0x019DB1DEu);
@@ -610,6 +615,63 @@ void SetServer(const wchar_t* name, const std::wstring& value)
     RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    DWORD((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
+}
+
+// An installed program: the update goes to the user's folder and the shipped files stay.
+TEST_F(DataDownloadTest, AReadOnlyProgramFolderIsUpdatedInTheUserFolder)
+{
+    ReadOnlyInstall install(folder);
+    const auto user = [&](const char* name) { return folder.ReadFile(std::string("xdg/horavista/data/") + name); };
+    const VersionFile remote { "5.0.1", 51.0f, 7.5f };
+    Serve(remote);
+    Run(CDataDownload::eData);
+    EXPECT_EQ(mask, int(CDataDownload::kZoneData | CDataDownload::kRuleData));
+    for (const char* name : { "TimezoneDB50_Z.dat", "TimezoneDB50_C.dat", "daylightRules50.dat" })
+        EXPECT_EQ(user(name).substr(0, 3), "new") << name;
+    EXPECT_EQ(ReadVersion(user("version50.dat")).zone, 51.0f);
+    EXPECT_EQ(Installed("TimezoneDB50_Z.dat"), "old zones");
+    EXPECT_EQ(Installed("version50.dat"), VersionBytes(kLocal));
+    for (const auto& entry : std::filesystem::directory_iterator(install.UserData()))
+        EXPECT_EQ(entry.path().extension(), ".dat") << entry.path();
+
+    // The next job compares with the user's newer version file: nothing more to fetch.
+    NotifyRecorder again;
+    EXPECT_EQ(RunJob(again, CDataDownload::eData, server.Base(), server.Base()), 0);
+    EXPECT_EQ(server.Requests("/horavista/TimezoneDB50_Z.zip"), 1);
+}
+
+// A newer program brings newer data than the user's earlier update: the user's stale copies
+// go, set by set, and the shipped ones are read.
+TEST_F(DataDownloadTest, ShippedDataNewerThanTheUsersReplacesItSetBySet)
+{
+    ReadOnlyInstall install(folder);
+    const struct {
+        VersionFile user;
+        bool zonesKept, rulesKept;
+        VersionFile after;
+    } cases[] = {
+        { { "5.0.1", 49.0f, 7.0f }, false, true, { "5.0.1", 50.1f, 7.0f } },
+        { { "5.0.0", 51.0f, 6.0f }, true, false, { "5.0.1", 51.0f, 7.0f } },
+        { { "5.0.2", 51.0f, 8.0f }, true, true, { "5.0.2", 51.0f, 8.0f } },
+    };
+    std::filesystem::create_directories(install.UserData());
+    for (const auto& c : cases) {
+        for (const char* name : { "TimezoneDB50_Z.dat", "TimezoneDB50_C.dat", "daylightRules50.dat" })
+            folder.WriteFile(std::string("xdg/horavista/data/") + name, "user's");
+        folder.WriteFile("xdg/horavista/data/version50.dat", VersionBytes(c.user));
+        RetireStaleUserData();
+        const auto kept = [&](const char* name) {
+            return Device::ReadFilePath(Device::FromUtf8(std::string("data/") + name).c_str())
+                == Device::FromUtf8(install.UserData() + name);
+        };
+        EXPECT_EQ(kept("TimezoneDB50_Z.dat"), c.zonesKept) << c.user.text;
+        EXPECT_EQ(kept("TimezoneDB50_C.dat"), c.zonesKept) << c.user.text;
+        EXPECT_EQ(kept("daylightRules50.dat"), c.rulesKept) << c.user.text;
+        EXPECT_EQ(folder.ReadFile("xdg/horavista/data/version50.dat"), VersionBytes(c.after)) << c.user.text;
+        CVersionFile installed;
+        ASSERT_TRUE(ReadInstalledVersion(installed));
+        EXPECT_EQ(installed.text, c.after.text);
+    }
 }
 
 TEST(Servers, BuiltInHostsGiveWayToTheRegistry)

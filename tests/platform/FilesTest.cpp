@@ -1,11 +1,14 @@
 #include "platform/Files.h"
 #include "platform/Module.h"
 
+#include "support/ReadOnlyInstall.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 TEST(Files, MappedViewOutlivesItsHandles)
 {
@@ -92,4 +95,48 @@ TEST(Module, Utf8RoundTrip)
     EXPECT_EQ(Device::FromUtf8(Device::ToUtf8(text)), text);
     EXPECT_EQ(Device::FromUtf8("a\xFF" "b"), L"a\xFFFD" L"b");
     EXPECT_EQ(Device::FromUtf8("\xE2\x82"), L"\xFFFD\xFFFD"); // cut sequence
+}
+
+TEST(Module, UserFilesGoBesideAWritableProgramAndToTheUserFolderBesideAReadOnlyOne)
+{
+    TempFolder folder;
+    folder.WriteFile("data/version50.dat", "shipped");
+    const std::wstring shipped = folder.WideData("version50.dat");
+    const std::wstring fresh = folder.WideData("localDB.dat");
+    EXPECT_TRUE(Device::ProgramFolderWritable());
+    EXPECT_EQ(Device::UserFilePath(L"data/localDB.dat"), fresh);
+    EXPECT_EQ(Device::ReadFilePath(L"data/version50.dat"), shipped);
+
+    ReadOnlyInstall install(folder);
+    EXPECT_FALSE(Device::ProgramFolderWritable());
+    const std::wstring user = Device::FromUtf8(install.UserData());
+    // Written to the user folder, which is made for it; read from there once it is there.
+    EXPECT_EQ(Device::UserFilePath(L"data/localDB.dat"), user + L"localDB.dat");
+    EXPECT_TRUE(std::filesystem::is_directory(install.UserData()));
+    EXPECT_EQ(Device::ReadFilePath(L"data/version50.dat"), shipped);
+    EXPECT_EQ(Device::ReadFilePath(L"data/localDB.dat"), fresh); // neither: the program folder's name
+    folder.WriteFile("xdg/horavista/data/version50.dat", "updated");
+    EXPECT_EQ(Device::ReadFilePath(L"data/version50.dat"), user + L"version50.dat");
+    EXPECT_TRUE(Device::UserFilePath(std::wstring(300, L'x').c_str()).empty());
+}
+
+TEST(Module, TheUserFolderFollowsXdgDataHomeOnlyWhenItIsAbsolute)
+{
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string kept = previous ? previous : "";
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/tmp";
+    const struct {
+        const char* xdg;
+        std::string folder;
+    } cases[] = {
+        { "/srv/u", "/srv/u/horavista/" },
+        { "/srv/u/", "/srv/u/horavista/" },
+        { "relative/share", home + "/.local/share/horavista/" },
+        { "", home + "/.local/share/horavista/" },
+    };
+    for (const auto& c : cases) {
+        setenv("XDG_DATA_HOME", c.xdg, 1);
+        EXPECT_EQ(Device::UserDataFolder(), c.folder) << c.xdg;
+    }
+    previous ? void(setenv("XDG_DATA_HOME", kept.c_str(), 1)) : void(unsetenv("XDG_DATA_HOME"));
 }

@@ -24,7 +24,7 @@ namespace {
 std::string DataLabel()
 {
     CMemBuffer version;
-    const std::wstring path = Device::ProgramPath(L"data/version50.dat");
+    const std::wstring path = Device::ReadFilePath(L"data/version50.dat");
     if (path.empty() || !version.load_buffer(path.c_str()))
         return {};
     const char* label = version.read_string();

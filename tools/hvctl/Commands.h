@@ -33,6 +33,7 @@ int RunCurrency(const Arguments& args);
 Arguments AmountsAsWords(const Arguments& args);
 // The program's string table in the user's language, as the program loads it.
 void UseProgramStrings();
+int RunConfig(const Arguments& args);
 
 // The usage line of a command of the table, e.g. "update [--mode data|currency|all] ...".
 const char* CommandUsage(const char* command);

@@ -5,6 +5,7 @@
 
 #include "CCalculator.h"
 #include "CCurrencyDB.h"
+#include "ConverterFiles.h"
 #include "NameText.h"
 
 #include "platform/Module.h"
@@ -22,7 +23,7 @@ int RunCurrency(const Arguments& args)
     }
     CCurrencyDB db;
     if (!db.Load()) {
-        std::fprintf(stderr, "hvctl currency: no rates in %s\n", Device::ToUtf8(Device::ProgramPath(L"data/currency.dat")).c_str());
+        std::fprintf(stderr, "hvctl currency: no rates in %s\n", Device::ToUtf8(CurrencyRatesPath()).c_str());
         return 1;
     }
     const int from = db.Find(args[0]);

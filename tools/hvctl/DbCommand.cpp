@@ -152,7 +152,7 @@ int RunDb(const Arguments& args)
                 db.RegionCount(), cities, db.ZoneCount(), db.Rules().size());
     // The rates file begins with its record count.
     CMemBuffer currencies;
-    if (currencies.load_buffer(Device::ProgramPath(L"data/currency.dat").c_str()))
+    if (currencies.load_buffer(Device::ReadFilePath(L"data/currency.dat").c_str()))
         std::printf("currencies: %u\n", currencies.read_uint());
     return 0;
 }

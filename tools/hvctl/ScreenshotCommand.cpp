@@ -7,6 +7,7 @@
 
 #include "CAppSettings.h"
 #include "Program.h"
+#include "VersionFile.h"
 
 #include "platform/DeviceProfile.h"
 #include "platform/Display.h"
@@ -22,12 +23,14 @@
 namespace {
 
 // A program folder for the run in `scratch`: links to the real folder's files and a copy of
-// its data/, so what the run saves (the place list at its end, say) lands in the copy and the
-// user's files stay as they are.
+// its data/ with the user's own files over it (where an installed program keeps them), so
+// what the run saves (the place list at its end, say) lands in the copy and the user's files
+// stay as they are.
 bool MakeScratchProgramFolder(const std::filesystem::path& scratch)
 {
     namespace fs = std::filesystem;
     const fs::path real = Device::ToUtf8(Device::ProgramFolder());
+    const bool userFolder = !Device::ProgramFolderWritable();
     std::error_code error;
     fs::create_directories(scratch, error);
     for (const fs::directory_entry& entry : fs::directory_iterator(real, error)) {
@@ -39,6 +42,21 @@ bool MakeScratchProgramFolder(const std::filesystem::path& scratch)
         if (error)
             return false;
     }
+    const fs::path data = scratch / "data";
+    fs::create_directories(data, error);
+    if (userFolder) {
+        RetireStaleUserData();
+        const fs::path user = fs::path(Device::UserDataFolder()) / "data";
+        for (const fs::directory_entry& entry : fs::directory_iterator(user, error)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".dat")
+                fs::copy_file(entry.path(), data / entry.path().filename(), fs::copy_options::overwrite_existing, error);
+        }
+        error.clear(); // no user folder yet: the shipped files alone
+    }
+    // A read-only install's copy is read-only too; the run must be able to write it.
+    fs::permissions(data, fs::perms::owner_all, fs::perm_options::add, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(data, error))
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
     return !error;
 }
 

@@ -25,6 +25,7 @@ const Command kCommands[] = {
     { "calc", "calc \"KEYS\"   the converters' calculator over keypad labels (7 . + - × ÷ = √ ± ¹/× M+ MR MC C AC ←, or * / sqrt +/- 1/x), the entry after each key", RunCalc },
     { "units", "units CATEGORY UNIT AMOUNT   every unit of a category (0-8) with AMOUNT of unit UNIT converted", RunUnits },
     { "currency", "currency CODE AMOUNT [CODE...]   AMOUNT of currency CODE in the others (all by default), with each rate's date", RunCurrency },
+    { "config", "config list | get KEY | set KEY VALUE [--dword]   the device's registry (KEY: a name of the list, or HKLM\\PATH\\NAME)", RunConfig },
 };
 
 const Command* Find(const char* name)

@@ -170,8 +170,13 @@ long long MismatchedHours(const ZoneRule& rule, const OffsetTimeline& timeline, 
     }
     if (spans) {
         spans->clear();
-        for (const auto& [from, to] : runs)
-            *spans += (spans->empty() ? "" : ",") + Day(from) + ".." + Day(to);
+        for (const auto& [from, to] : runs) {
+            if (!spans->empty())
+                *spans += ',';
+            *spans += Day(from);
+            *spans += "..";
+            *spans += Day(to);
+        }
     }
     return count;
 }

@@ -1,4 +1,6 @@
 // The desktop back-end: the phone's screen in an SDL window. The only file that includes SDL.
+// The screen goes to the window's own surface, changed rectangles only, so no GL driver is
+// loaded for what is one small framebuffer.
 
 #include "backend/Backend.h"
 
@@ -15,8 +17,6 @@ namespace {
 
 struct SdlState {
     SDL_Window* window { nullptr };
-    SDL_Renderer* renderer { nullptr };
-    SDL_Texture* texture { nullptr };
     Uint32 wakeEvent { 0 };
     int scale { 1 };
     bool stylusDown { false };
@@ -32,6 +32,8 @@ bool Open(int width, int height)
     // A phone sleeps when left alone: the desktop's screensaver may run unless a program
     // keeps the device awake (SystemIdleTimerReset).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window surface straight from the windowing system, not through a GL renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     // Small screens are hard to read on a desktop: show them twice as large.
@@ -39,14 +41,8 @@ bool Open(int width, int height)
     const std::string title = "Horavista - " + CurrentProfile().name;
     g_sdl.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     width * g_sdl.scale, height * g_sdl.scale, 0);
-    g_sdl.renderer = g_sdl.window ? SDL_CreateRenderer(g_sdl.window, -1, 0) : nullptr;
-    g_sdl.texture = g_sdl.renderer ? SDL_CreateTexture(g_sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                       SDL_TEXTUREACCESS_STREAMING, width, height)
-                                   : nullptr;
     g_sdl.wakeEvent = SDL_RegisterEvents(1);
-    if (!g_sdl.texture || g_sdl.wakeEvent == Uint32(-1)) {
-        if (g_sdl.renderer)
-            SDL_DestroyRenderer(g_sdl.renderer);
+    if (!g_sdl.window || !SDL_GetWindowSurface(g_sdl.window) || g_sdl.wakeEvent == Uint32(-1)) {
         if (g_sdl.window)
             SDL_DestroyWindow(g_sdl.window);
         SDL_Quit();
@@ -59,14 +55,26 @@ bool Open(int width, int height)
 
 void Present(const Device::ScreenPixels& screen, const RECT& changed)
 {
-    // Little-endian BGRX bytes are SDL's ARGB8888 words.
-    const SDL_Rect area { int(changed.left), int(changed.top), int(changed.right - changed.left),
-                          int(changed.bottom - changed.top) };
-    SDL_UpdateTexture(g_sdl.texture, &area, screen.pixels + changed.top * screen.pitch + changed.left * 4,
-                      screen.pitch);
-    SDL_RenderClear(g_sdl.renderer);
-    SDL_RenderCopy(g_sdl.renderer, g_sdl.texture, nullptr, nullptr);
-    SDL_RenderPresent(g_sdl.renderer);
+    // The surface is the window's until it is resized or lost; asked for each time, it is
+    // only made anew when it has to be.
+    SDL_Surface* window = SDL_GetWindowSurface(g_sdl.window);
+    // Little-endian BGRX bytes are SDL's RGB888 words (no alpha, so nothing is blended).
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<BYTE*>(screen.pixels), screen.width,
+                                                             screen.height, 32, screen.pitch, SDL_PIXELFORMAT_RGB888);
+    if (!window || !source) {
+        SDL_FreeSurface(source);
+        return;
+    }
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Rect area { int(changed.left), int(changed.top), int(changed.right - changed.left),
+                    int(changed.bottom - changed.top) };
+    SDL_Rect shown { area.x * g_sdl.scale, area.y * g_sdl.scale, area.w * g_sdl.scale, area.h * g_sdl.scale };
+    // Twice as large: each pixel doubled, in software.
+    const int copied = g_sdl.scale == 1 ? SDL_BlitSurface(source, &area, window, &shown)
+                                        : SDL_BlitScaled(source, &area, window, &shown);
+    SDL_FreeSurface(source);
+    if (copied == 0)
+        SDL_UpdateWindowSurfaceRects(g_sdl.window, &shown, 1);
 }
 
 // The phone key a desktop key stands for; 0 for none.
@@ -122,10 +130,8 @@ void Handle(const SDL_Event& event)
             Device::StylusMove(event.motion.x / g_sdl.scale, event.motion.y / g_sdl.scale);
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            SDL_RenderCopy(g_sdl.renderer, g_sdl.texture, nullptr, nullptr);
-            SDL_RenderPresent(g_sdl.renderer);
-        }
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            SDL_UpdateWindowSurface(g_sdl.window); // the surface still holds the last screen
         break;
     default:
         break;
@@ -181,8 +187,6 @@ void Close()
     if (g_sdl.keptAwake)
         SDL_EnableScreenSaver();
     SDL_StopTextInput();
-    SDL_DestroyTexture(g_sdl.texture);
-    SDL_DestroyRenderer(g_sdl.renderer);
     SDL_DestroyWindow(g_sdl.window);
     SDL_Quit();
     g_sdl = SdlState {};
