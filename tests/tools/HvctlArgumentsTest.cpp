@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kCommands[] = { "db", "time", "render", "screenshot", "check-time", "update", "weather", "calc", "planner" };
+const char* const kCommands[] = { "db", "time", "render", "screenshot", "check-time", "update", "weather", "calc", "planner", "units", "currency", "config" };
 
 TEST(HvctlArguments, HelpPrintsTheUsageAndDoesNothing)
 {
