@@ -52,19 +52,21 @@ void CProgressDlg::OnInit()
 
 void CProgressDlg::StartJob()
 {
+    bool started = true;
     if (m_job) {
-        m_job->Start(Handle());
-        return;
+        started = m_job->Start(Handle());
+    } else if (m_weather) {
+        // Only a city has a position to ask about; otherwise the page waits to be cancelled.
+        CPlaceList& places = CAppSettings::Instance().Places();
+        CPlaceListLock lock(places);
+        if (places.IsSelectedCity()) {
+            const auto& city = static_cast<const CCityPlace&>(*places.GetPlace(places.GetSelected()));
+            started = m_weather->Start(Handle(), city.latitude, city.longitude);
+        }
     }
-    if (!m_weather)
-        return;
-    // Only a city has a position to ask about; otherwise the page waits to be cancelled.
-    CPlaceList& places = CAppSettings::Instance().Places();
-    CPlaceListLock lock(places);
-    if (!places.IsSelectedCity())
-        return;
-    const auto& city = static_cast<const CCityPlace&>(*places.GetPlace(places.GetSelected()));
-    m_weather->Start(Handle(), city.latitude, city.longitude);
+    // A job that could not start says nothing: show it as failed rather than connecting for ever.
+    if (!started)
+        OnNotice(WM_DL_FAILED, 0);
 }
 
 void CProgressDlg::StopJob()
