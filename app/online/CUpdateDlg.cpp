@@ -7,7 +7,6 @@
 #include "ProgramMessages.h"
 #include "ResourceIds.h"
 
-#include "CAppFonts.h"
 #include "Scale.h"
 
 #include "CDataDownload.h"
@@ -16,7 +15,6 @@
 #include "platform/Module.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -129,10 +127,5 @@ std::wstring CUpdateDlg::ApplyResult(int mask)
 
 void CUpdateDlg::PaintBody(HDC dc, const RECT& body)
 {
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, CAppSettings::Instance().Colour(eTextColour));
-    HGDIOBJ old = SelectObject(dc, CAppFonts::Instance().Regular9());
-    RECT text { body.left + ScaleX(8), body.top + ScaleY(12), body.right - ScaleX(8), body.bottom };
-    DrawTextW(dc, m_text.c_str(), -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
+    CMessagePage::PaintText(dc, body, m_text, ScaleY(12));
 }

@@ -70,6 +70,7 @@ void CWeatherDlg::Fill()
 {
     m_rows.clear();
     m_hasCity = false;
+    m_distanceHeight = -1;
     m_currentIcon.reset();
     CAppSettings& settings = CAppSettings::Instance();
     const Settings& values = settings.Values();
@@ -254,7 +255,8 @@ int CWeatherDlg::DrawRow(HDC dc, const RECT& rect, int index, bool, bool measure
     else if (index <= forecast)
         height = ScaleY(58);
     else
-        height = DistanceHeight(dc, rect.right - rect.left);
+        height = m_distanceHeight >= 0 ? m_distanceHeight
+                                       : (m_distanceHeight = DistanceHeight(dc, rect.right - rect.left));
     if (measureOnly)
         return height;
     const RECT row { rect.left, rect.top, rect.right, rect.top + height };

@@ -70,6 +70,7 @@ private:
     std::wstring m_wind;
     std::wstring m_distance;
     std::wstring m_credit; // the open source's attribution, under the distance
+    int m_distanceHeight { -1 }; // the last item's measured height; -1 until measured
     std::vector<std::wstring> m_highs;
     std::vector<std::wstring> m_lows;
     std::vector<std::wstring> m_conditions;

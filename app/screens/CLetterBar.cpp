@@ -16,8 +16,6 @@
 namespace {
 
 constexpr const wchar_t* kClassName = L"HoravistaLetterBar";
-constexpr UINT_PTR kFrameTimer = 1;
-constexpr UINT kFrameMilliseconds = 16;
 // The letters of the phone keys 2..9.
 constexpr const wchar_t* kKeyLetters[10] = { L"", L"", L"ABC", L"DEF", L"GHI", L"JKL", L"MNO", L"PQRS", L"TUV", L"WXYZ" };
 
@@ -83,14 +81,7 @@ int CLetterBar::TargetOffset() const
 
 void CLetterBar::Animate()
 {
-    const bool moving = TargetOffset() != m_offset;
-    if (moving == m_animating)
-        return;
-    m_animating = moving;
-    if (moving)
-        SetTimer(Handle(), kFrameTimer, kFrameMilliseconds, nullptr);
-    else
-        KillTimer(Handle(), kFrameTimer);
+    m_frames.Run(Handle(), TargetOffset() != m_offset);
 }
 
 LRESULT CLetterBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -99,7 +90,7 @@ LRESULT CLetterBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: return OnPaint();
     case WM_ERASEBKGND: return 1;
     case WM_TIMER:
-        if (wParam == kFrameTimer && !m_dragging) {
+        if (CFrameTimer::IsFrame(wParam) && !m_dragging) {
             // Half of the way each frame: 100 → 50 → 25 → ... → 0.
             const int distance = TargetOffset() - m_offset;
             m_offset += distance / 2 != 0 ? distance / 2 : distance;
@@ -134,7 +125,7 @@ LRESULT CLetterBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_dragging = false;
         return 0;
     }
-    case WM_DESTROY: KillTimer(Handle(), kFrameTimer); return 0;
+    case WM_DESTROY: m_frames.Run(Handle(), false); return 0;
     }
     return CWindow::WindowProc(message, wParam, lParam);
 }

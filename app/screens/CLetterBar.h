@@ -6,6 +6,7 @@
 // scrolls the strip. For the window thread.
 
 #include "CBitmapBuffer.h"
+#include "CFrameTimer.h"
 
 #include "platform/CWindow.h"
 
@@ -43,7 +44,7 @@ private:
 
     int m_letter { 0 };
     int m_offset { 0 };
-    bool m_animating { false };
+    CFrameTimer m_frames;
     bool m_dragging { false };
     int m_pressX { 0 };
     int m_lastX { 0 };

@@ -14,14 +14,19 @@ CMessagePage::CMessagePage(std::wstring text, bool yesNo)
     SetBackCommand(ID_DONE);
 }
 
-void CMessagePage::PaintBody(HDC dc, const RECT& body)
+void CMessagePage::PaintText(HDC dc, const RECT& body, const std::wstring& text, int top)
 {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, CAppSettings::Instance().Colour(eTextColour));
     HGDIOBJ old = SelectObject(dc, CAppFonts::Instance().Regular9());
-    RECT text { body.left + ScaleX(8), body.top + ScaleY(20), body.right - ScaleX(8), body.bottom };
-    DrawTextW(dc, m_text.c_str(), -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    RECT area { body.left + ScaleX(8), body.top + top, body.right - ScaleX(8), body.bottom };
+    DrawTextW(dc, text.c_str(), -1, &area, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
+}
+
+void CMessagePage::PaintBody(HDC dc, const RECT& body)
+{
+    PaintText(dc, body, m_text, ScaleY(20));
 }
 
 void CMessagePage::OnCommand(WORD command)

@@ -14,6 +14,10 @@ class CMessagePage final : public CPage {
 public:
     CMessagePage(std::wstring text, bool yesNo);
 
+    // A page's text as this page shows it: centred and word-wrapped in the regular font and
+    // the theme's text colour, starting `top` pixels below the body's top.
+    static void PaintText(HDC dc, const RECT& body, const std::wstring& text, int top);
+
 private:
     void PaintBody(HDC dc, const RECT& body) override;
     void OnCommand(WORD command) override;

@@ -15,8 +15,6 @@ namespace {
 // A release this soon after the last movement keeps the rows moving.
 constexpr DWORD kFlickMilliseconds = 25;
 // Animation frames: about 60 a second.
-constexpr UINT_PTR kFrameTimer = 1;
-constexpr UINT kFrameMilliseconds = 16;
 
 }
 
@@ -73,10 +71,10 @@ LRESULT CTouchList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE: OnStylusMove(GET_Y_LPARAM(lParam)); return 0;
     case WM_LBUTTONUP: OnStylusUp(GET_Y_LPARAM(lParam)); return 0;
     case WM_TIMER:
-        if (wParam == kFrameTimer)
+        if (CFrameTimer::IsFrame(wParam))
             InvalidateRect(Handle(), nullptr, FALSE);
         return 0;
-    case WM_DESTROY: Pace(false); return 0;
+    case WM_DESTROY: m_frames.Run(Handle(), false); return 0;
     }
     return CWindow::WindowProc(message, wParam, lParam);
 }
@@ -140,7 +138,7 @@ LRESULT CTouchList::OnPaint()
             m_offset += m_velocity;
     }
     // One step per frame: the next paint waits for the frame timer.
-    Pace(!m_stylusDown && m_velocity != 0);
+    m_frames.Run(Handle(), !m_stylusDown && m_velocity != 0);
     BitBlt(paint.dc, 0, 0, width, height, buffer, area.left, area.top, SRCCOPY);
     return 0;
 }
@@ -171,17 +169,6 @@ void CTouchList::NextVelocity(int viewBottom, int contentBottom, int selectedTop
         // Momentum: a flick slows by an eighth per frame.
         m_velocity = m_velocity / 8 == 0 ? 0 : m_velocity - m_velocity / 8;
     }
-}
-
-void CTouchList::Pace(bool animating)
-{
-    if (animating == m_animating)
-        return;
-    m_animating = animating;
-    if (animating)
-        SetTimer(Handle(), kFrameTimer, kFrameMilliseconds, nullptr);
-    else
-        KillTimer(Handle(), kFrameTimer);
 }
 
 int CTouchList::RowAt(int y)

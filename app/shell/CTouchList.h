@@ -7,6 +7,7 @@
 // It composes in the settings' back buffer (over the theme background) at its place in
 // its parent, then copies its own area. For the window thread.
 
+#include "CFrameTimer.h"
 #include "platform/CWindow.h"
 
 // What the owner supplies: the rows.
@@ -53,8 +54,6 @@ protected:
 private:
     LRESULT OnPaint();
     void NextVelocity(int viewBottom, int contentBottom, int selectedTop, int selectedBottom);
-    // Runs the frame timer while the rows move.
-    void Pace(bool animating);
     int RowAt(int y);
     void OnStylusDown(int y);
     void OnStylusMove(int y);
@@ -69,7 +68,7 @@ private:
     int m_lastVisible { 0 };
     int m_velocity { 0 };
     bool m_ensureVisible { false };
-    bool m_animating { false };
+    CFrameTimer m_frames;
     bool m_stylusDown { false };
     bool m_dragging { false };
     int m_startY { 0 };

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr UINT_PTR kFrameTimer = 1;
-constexpr UINT kFrameMilliseconds = 16;
 
 }
 
@@ -90,10 +88,10 @@ LRESULT CTouchGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE: OnStylusMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
     case WM_LBUTTONUP: OnStylusUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
     case WM_TIMER:
-        if (wParam == kFrameTimer)
+        if (CFrameTimer::IsFrame(wParam))
             InvalidateRect(Handle(), nullptr, FALSE);
         return 0;
-    case WM_DESTROY: Pace(false); return 0;
+    case WM_DESTROY: m_frames.Run(Handle(), false); return 0;
     }
     return CWindow::WindowProc(message, wParam, lParam);
 }
@@ -140,23 +138,12 @@ LRESULT CTouchGrid::OnPaint()
         const int stepY = SpringStep(m_offsetY, std::min(height - h - m_rows * h, 0));
         m_offsetX += stepX;
         m_offsetY += stepY;
-        Pace(stepX != 0 || stepY != 0);
+        m_frames.Run(Handle(), stepX != 0 || stepY != 0);
     } else {
-        Pace(false);
+        m_frames.Run(Handle(), false);
     }
     BitBlt(paint.dc, 0, 0, width, height, buffer, area.left, area.top, SRCCOPY);
     return 0;
-}
-
-void CTouchGrid::Pace(bool animating)
-{
-    if (animating == m_animating)
-        return;
-    m_animating = animating;
-    if (animating)
-        SetTimer(Handle(), kFrameTimer, kFrameMilliseconds, nullptr);
-    else
-        KillTimer(Handle(), kFrameTimer);
 }
 
 void CTouchGrid::OnStylusDown(int x, int y)

@@ -8,6 +8,7 @@
 // It composes in the settings' back buffer at its place in its parent, as CTouchList does.
 // For the window thread.
 
+#include "CFrameTimer.h"
 #include "platform/CWindow.h"
 
 class IGridDrawer {
@@ -43,7 +44,7 @@ public:
     // the header) and whether they are moving.
     int OffsetX() const { return m_offsetX; }
     int OffsetY() const { return m_offsetY; }
-    bool Animating() const { return m_animating; }
+    bool Animating() const { return m_frames.Running(); }
     // The cell under a client point: false outside the rows (the header included).
     bool CellAt(int x, int y, int& column, int& row) const;
 
@@ -56,7 +57,6 @@ private:
     int Left(int width) const;
     // The next step back towards the allowed range [least, 0] (0 when inside it).
     static int SpringStep(int offset, int least);
-    void Pace(bool animating);
     void OnStylusDown(int x, int y);
     void OnStylusMove(int x, int y);
     void OnStylusUp(int x, int y);
@@ -69,7 +69,7 @@ private:
     int m_offsetX { 0 };
     int m_offsetY { 0 };
     bool m_held { false };
-    bool m_animating { false };
+    CFrameTimer m_frames;
     bool m_dragging { false };
     POINT m_start {};
     POINT m_previous {};

@@ -5,7 +5,7 @@
 
 #include "Scale.h"
 
-#include "support/PageHarness.h"
+#include "ScreenFixture.h"
 
 #include "platform/Display.h"
 #include "platform/Screen.h"
@@ -20,7 +20,7 @@ namespace {
 
 // The map screen as a child of the harness's window (480 × 640 screen), over the places the
 // test writes first; the built day map is in the program folder unless a test leaves it out.
-struct MapFixture : PageHarness {
+struct MapFixture : ScreenFixture<CMapView> {
     void Open(int screenHeight = 0, bool dayMap = true)
     {
         if (dayMap) {
@@ -28,20 +28,7 @@ struct MapFixture : PageHarness {
             std::filesystem::copy_file(std::string(HV_PROGRAM_DIR) + "Graphics/daymap_640x320.jpg",
                                        folder.Path() + "Graphics/daymap_640x320.jpg");
         }
-        OpenShell();
-        RECT client {};
-        GetClientRect(owner.Handle(), &client);
-        if (screenHeight)
-            client.bottom = screenHeight;
-        ASSERT_TRUE(view.Create(owner.Handle(), client));
-        view.Activate();
-        Device::RunUntilIdle();
-        owner.log.clear();
-    }
-    void TearDown() override
-    {
-        view.Destroy();
-        PageHarness::TearDown();
+        OpenView(screenHeight);
     }
     CMapWindow& Map() { return view.Map(); }
     RECT MapRect()
@@ -84,8 +71,6 @@ struct MapFixture : PageHarness {
     }
     static int CentreX(const Device::DrawnText& text) { return (text.rect.left + text.rect.right) / 2; }
     int WindowColumn(int mapColumn) { return ((mapColumn - Map().ScrollColumn()) % 840 + 840) % 840; }
-
-    CMapView view;
 };
 
 using MapScreen = MapFixture;

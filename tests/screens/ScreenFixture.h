@@ -11,9 +11,16 @@ struct ScreenFixture : PageHarness {
     void Open(std::vector<std::unique_ptr<CPlace>> places)
     {
         WritePlaces(std::move(places));
+        OpenView();
+    }
+    // Over the place list the folder holds; `screenHeight` cuts the screen's height.
+    void OpenView(int screenHeight = 0)
+    {
         OpenShell();
         RECT client {};
         GetClientRect(owner.Handle(), &client);
+        if (screenHeight)
+            client.bottom = screenHeight;
         ASSERT_TRUE(view.Create(owner.Handle(), client));
         view.Activate();
         Device::RunUntilIdle();
